@@ -1,0 +1,1 @@
+# Empty for now: the bundle function is added with the module target.

@@ -1,0 +1,20 @@
+# Bit-exact single-precision audio: no contraction into fused multiply-adds and
+# no fast-math relaxations, for every compiler, target and source in the tree.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fexcess-precision=standard)
+endif()
+
+# Flags for the sources that end up in the plug-in module: a freestanding
+# compiler, no C++ runtime, nothing exported unless marked.
+add_library(emberdrive_module_flags INTERFACE)
+target_compile_options(emberdrive_module_flags INTERFACE
+  -ffreestanding -nostdinc++
+  -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  -fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables
+  -fvisibility=hidden -fvisibility-inlines-hidden
+  -Wall -Wextra -Werror)
+target_include_directories(emberdrive_module_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(EMBERDRIVE_MACOS_COEFFICIENTS)
+  target_compile_definitions(emberdrive_module_flags INTERFACE EMBERDRIVE_MACOS_COEFFICIENTS=1)
+endif()
