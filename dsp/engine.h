@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "dsp/resampler.h"
+#include "dsp/resampler_coefficients.h"
 
 struct Engine {
     float smoothingPole;
@@ -27,11 +28,20 @@ struct Engine {
     float oversampled[32];  // one chunk at twice the host rate
 };
 
-enum { kEngineMaxChunk = 16 };
+inline constexpr uint32_t kEngineMaxChunk = 16;
 
+// Fixed set-up: smoothing constants, default targets, the resampler ratios
+// and the platform's coefficient set. Leaves the running state alone.
 void engineInitialize(Engine* engine);
+// The same with a chosen coefficient set, so one host can run the engine of
+// every platform.
+void engineInitializeWithCoefficients(Engine* engine, const ResamplerCoefficientSet* coefficients);
+// index 0 sets the gain target, 1 the bias target; any other index is ignored.
 void engineSetParameter(Engine* engine, uint64_t index, float value);
+// Derives the smoothing pole from the host rate (positive, finite).
 void engineSetSampleRate(Engine* engine, float sampleRate);
+// Settles both glides and puts the saturator and resamplers where an endless
+// silence would have left them.
 void engineReset(Engine* engine);
 // count is 1 to kEngineMaxChunk; input and output may be the same memory.
 void engineProcess(Engine* engine, const float* input, float* output, uint32_t count);
