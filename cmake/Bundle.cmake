@@ -1,1 +1,40 @@
-# Empty for now: the bundle function is added with the module target.
+# emberdrive_add_module(<target> <parent dir> [SOURCES ...] [EXPORTS ...])
+#
+# Links the module's code into <parent dir>/emberdrive.vst3 in the layout of
+# the target platform, exporting exactly the platform's entry points plus
+# EXPORTS, and depending on nothing but the C runtime and math library.
+function(emberdrive_add_module target parent)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;EXPORTS")
+  set(bundle ${parent}/emberdrive.vst3)
+  add_library(${target} MODULE
+    $<TARGET_OBJECTS:emberdrive_entry>
+    $<TARGET_OBJECTS:emberdrive_vst3>
+    $<TARGET_OBJECTS:emberdrive_params>
+    ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE emberdrive_dsp)
+  # The C driver links no C++ runtime.
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C OUTPUT_NAME emberdrive PREFIX "")
+
+  if(APPLE)
+    include(${PROJECT_SOURCE_DIR}/cmake/BundleMacos.cmake)
+    emberdrive_macos_bundle(${target} ${bundle} "${arg_EXPORTS}")
+  elseif(WIN32)
+    include(${PROJECT_SOURCE_DIR}/cmake/BundleWindows.cmake)
+    emberdrive_windows_bundle(${target} ${bundle} "${arg_EXPORTS}")
+  else()
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+    set(symbols GetPluginFactory ModuleEntry ModuleExit TCharToD ${arg_EXPORTS})
+    list(JOIN symbols "; " symbol_list)
+    file(WRITE ${script} "{\n  global: ${symbol_list};\n  local: *;\n};\n")
+    set_target_properties(${target} PROPERTIES
+      SUFFIX .so
+      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux
+      LINK_DEPENDS ${script})
+    target_link_options(${target} PRIVATE
+      -nodefaultlibs -static-libgcc
+      -Wl,--version-script=${script} -Wl,--no-undefined -Wl,-z,defs -Wl,--as-needed)
+    target_link_libraries(${target} PRIVATE m c gcc)
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/Resources)
+endfunction()

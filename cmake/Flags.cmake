@@ -1,9 +1,6 @@
 # Bit-exact single-precision audio: no contraction into fused multiply-adds and
 # no fast-math relaxations, for every compiler, target and source in the tree.
 add_compile_options(-ffp-contract=off -fno-fast-math)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-fexcess-precision=standard)
-endif()
 
 # Flags for the sources that end up in the plug-in module: a freestanding
 # compiler, no C++ runtime, nothing exported unless marked.
