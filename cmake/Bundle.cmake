@@ -31,8 +31,10 @@ function(emberdrive_add_module target parent)
       LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux
       LINK_DEPENDS ${script})
     target_link_options(${target} PRIVATE
-      -nodefaultlibs -static-libgcc
-      -Wl,--version-script=${script} -Wl,--no-undefined -Wl,-z,defs -Wl,--as-needed)
+      -nodefaultlibs -static-libgcc -Wl,--version-script=${script} -Wl,--as-needed)
+    if(NOT EMBERDRIVE_MODULE_SANITIZED)
+      target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+    endif()
     target_link_libraries(${target} PRIVATE m c gcc)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD

@@ -15,3 +15,11 @@ target_include_directories(emberdrive_module_flags INTERFACE ${PROJECT_SOURCE_DI
 if(EMBERDRIVE_MACOS_COEFFICIENTS)
   target_compile_definitions(emberdrive_module_flags INTERFACE EMBERDRIVE_MACOS_COEFFICIENTS=1)
 endif()
+
+# Under ThreadSanitizer the module is instrumented too: its spin lock is what
+# the concurrency tests exercise. The sanitizer runtime then comes from the
+# host executable.
+if(EMBERDRIVE_SANITIZE STREQUAL "thread")
+  target_compile_options(emberdrive_module_flags INTERFACE -fsanitize=thread)
+  set(EMBERDRIVE_MODULE_SANITIZED ON)
+endif()

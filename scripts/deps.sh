@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages the build and the tests need are installed:
+# installs the missing ones when run as root, names them otherwise.
+# Usage: scripts/deps.sh build|test
+set -euo pipefail
+
+build_packages=(cmake ninja-build g++ binutils libsndfile1-dev
+                clang lld llvm g++-mingw-w64-x86-64)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev wine wine64)
+
+packages=("${build_packages[@]}")
+[[ "${1:-build}" == test ]] && packages+=("${test_packages[@]}")
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "emberdrive needs these Debian packages: ${missing[*]}" >&2
+  echo "install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
