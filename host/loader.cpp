@@ -8,12 +8,11 @@
 #include <fstream>
 
 #include "host/native_library.h"
+#if defined(EMBERDRIVE_HOST_MACHO)
+#include "host/macho/macho_loader.h"
+#endif
 
 namespace host {
-
-#if defined(EMBERDRIVE_HOST_MACHO)
-std::unique_ptr<Library> openMachO(const std::string& path, std::string* error);
-#endif
 
 BinaryFormat binaryFormat(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

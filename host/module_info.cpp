@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/result.h"
 #include "host/text.h"
 
 namespace host {
@@ -51,7 +52,7 @@ static bool describeClass(const PluginFactory& factory, int32_t index, int level
         }
     }
     if (result != kResultOk && error)
-        *error = "the factory refuses to describe class " + std::to_string(index) + " (result " + std::to_string(result) + ")";
+        *error = "the factory refuses to describe class " + std::to_string(index) + " (" + resultName(result) + ")";
     return result == kResultOk;
 }
 
@@ -60,7 +61,7 @@ bool describeModule(const PluginFactory& factory, const std::string& name, Modul
     PFactoryInfo info{};
     const tresult result = factory.getFactoryInfo(&info);
     if (result != kResultOk) {
-        if (error) *error = "the factory refuses getFactoryInfo (result " + std::to_string(result) + ")";
+        if (error) *error = "the factory refuses getFactoryInfo (" + resultName(result) + ")";
         return false;
     }
     module->name = name;

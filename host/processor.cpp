@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/process_data.h"
+#include "host/result.h"
 #include "host/text.h"
 
 namespace host {
@@ -15,7 +16,7 @@ std::unique_ptr<Processor> Processor::create(const PluginFactory& factory, const
     tresult result = kResultOk;
     Ref<IComponent> component = factory.create<IComponent>(cid, &result);
     if (!component) {
-        if (error) *error = "the factory creates no IComponent of class " + identifierHex(cid) + " (result " + std::to_string(result) + ")";
+        if (error) *error = "the factory creates no IComponent of class " + identifierHex(cid) + " (" + resultName(result) + ")";
         return nullptr;
     }
     auto processor = std::make_unique<Processor>(std::move(component));

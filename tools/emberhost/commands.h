@@ -1,0 +1,21 @@
+#pragma once
+// The commands of emberhost. Each gets the arguments after its name and
+// answers the process exit code.
+
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* usage;    // the arguments, for the help text
+    const char* summary;  // one line
+    int (*run)(const Arguments& arguments);
+};
+
+// Exit codes shared by all commands.
+enum : int { exitOk = 0, exitFailure = 1, exitUsage = 2 };
+
+int describeCommand(const Arguments& arguments);
+int moduleInfoCommand(const Arguments& arguments);
