@@ -38,6 +38,9 @@ struct CurveCase {
     float expected;
 };
 
+// Test names say which row; no byte dump of it.
+void PrintTo(const CurveCase& row, std::ostream* out) { *out << row.name; }
+
 class SaturationCurveTable : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(SaturationCurveTable, GivesTheExactValue) {

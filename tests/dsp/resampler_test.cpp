@@ -127,6 +127,9 @@ struct SetCase {
     const ResamplerCoefficientSet* set;
 };
 
+// Test names say which row; no byte dump of it.
+void PrintTo(const SetCase& row, std::ostream* out) { *out << row.name; }
+
 class ResamplerResponse : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(ResamplerResponse, UpsamplerFollowsTheFilterOnZeroStuffedInput) {

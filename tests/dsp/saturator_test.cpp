@@ -24,6 +24,9 @@ struct ExampleCase {
     std::vector<float> inputs, outputs;
 };
 
+// Test names say which row; no byte dump of it.
+void PrintTo(const ExampleCase& row, std::ostream* out) { *out << row.name; }
+
 class SaturatorExample : public ::testing::TestWithParam<ExampleCase> {};
 
 TEST_P(SaturatorExample, GivesTheExactOutputs) {

@@ -55,6 +55,9 @@ struct GlideCase {
     int samples;
 };
 
+// Test names say which row; no byte dump of it.
+void PrintTo(const GlideCase& row, std::ostream* out) { *out << row.name; }
+
 class GlideLength : public ::testing::TestWithParam<GlideCase> {};
 
 TEST_P(GlideLength, AtHostRate48kHz) {

@@ -22,6 +22,10 @@ struct PlainCase {
     float plain;
 };
 
+void PrintTo(const PlainCase& row, std::ostream* out) {
+    *out << (row.dataIndex == 0 ? "gain " : "bias ") << row.normalized;
+}
+
 class PlainFromNormalized : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainFromNormalized, MapsClampsAndNarrows) {
@@ -130,6 +134,9 @@ struct Breakage {
     const char* file;
     const char* text;  // nullptr removes the file
 };
+
+// Test names say which row; no byte dump of it.
+void PrintTo(const Breakage& row, std::ostream* out) { *out << row.name; }
 
 class BrokenCaseFiles : public CaseFiles, public ::testing::WithParamInterface<Breakage> {};
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +28,7 @@ struct Signal {
 };
 
 Signal impulse() {
-    std::vector<float> samples(2048, 0.0f);
+    std::vector<float> samples(1024, 0.0f);
     samples[0] = 1.0f;
     return {"signal-impulse.txt", samples};
 }
@@ -142,10 +143,11 @@ std::string hex64(double value) {
     return text;
 }
 
+// The shortest text that reads back as the same double.
 std::string decimal(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 std::ofstream create(const std::string& path) {

@@ -1,0 +1,8 @@
+// Deliberately not freestanding: the freestanding check must refuse it.
+
+void copySamples(float* to, const float* from, unsigned long count) {
+    __builtin_memcpy(to, from, count * sizeof(float));  // a variable length: a call to memcpy
+}
+
+static float table = static_cast<float>(__builtin_sqrt(reinterpret_cast<long>(&table)));
+float tableValue() { return table; }  // a static constructor that calls sqrt

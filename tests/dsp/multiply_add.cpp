@@ -1,0 +1,3 @@
+// Built with FMA instructions available: if the build let the compiler
+// contract, this would become one fused multiply-add.
+float multiplyThenAdd(float a, float b, float c) { return a * b + c; }
