@@ -1,0 +1,106 @@
+// One reference count per object, shared by all its interfaces; the last
+// release through any of them frees the record.
+
+#include "tests/foundation/object_test.h"
+
+namespace foundation {
+namespace {
+
+// Each row: an object, the interface that counts up and the one whose
+// release is the last.
+struct CountCase {
+    const ObjectKind* kind;
+    size_t raiseVia;
+    size_t lastReleaseVia;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << c.kind->name << " addRef via " << c.kind->interfaces[c.raiseVia].name << ", last release via "
+         << c.kind->interfaces[c.lastReleaseVia].name;
+}
+
+std::vector<CountCase> countCases() {
+    std::vector<CountCase> cases;
+    for (const ObjectKind* kind : objectKinds)
+        for (size_t raise = 0; raise < kind->interfaces.size(); ++raise)
+            for (size_t last = 0; last < kind->interfaces.size(); ++last) cases.push_back({kind, raise, last});
+    return cases;
+}
+
+class CountTest : public ObjectTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountTest, AddRefAndReleaseAnswerTheSharedCount) {
+    const CountCase& c = GetParam();
+    FUnknown* main = create(*c.kind);
+    ASSERT_NE(main, nullptr);
+    FUnknown* raise = interfaceAt(main, c.raiseVia);
+    FUnknown* last = interfaceAt(main, c.lastReleaseVia);
+    EXPECT_EQ(host::addRef(raise), 2u);
+    EXPECT_EQ(host::addRef(raise), 3u);
+    EXPECT_EQ(host::release(raise), 2u);
+    EXPECT_EQ(host::release(main), 1u);
+    EXPECT_EQ(host::release(last), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountTest, ::testing::ValuesIn(countCases()), [](const auto& info) {
+    const CountCase& c = info.param;
+    return std::string(c.kind->name) + "Raise" + c.kind->interfaces[c.raiseVia].name + "Last" +
+           c.kind->interfaces[c.lastReleaseVia].name;
+});
+
+class SharedCountTest : public ObjectTest, public ::testing::WithParamInterface<const ObjectKind*> {};
+
+TEST_P(SharedCountTest, EveryInterfaceCountsOnTheSameNumber) {
+    const ObjectKind& kind = *GetParam();
+    FUnknown* main = create(kind);
+    ASSERT_NE(main, nullptr);
+    uint32_t expected = 1;
+    for (size_t k = 0; k < kind.interfaces.size(); ++k) EXPECT_EQ(host::addRef(interfaceAt(main, k)), ++expected);
+    // Queries count on the same number too.
+    void* answer = nullptr;
+    ASSERT_EQ(host::queryInterface(main, kind.interfaces.back().id, &answer), kResultOk);
+    EXPECT_EQ(countOf(main), ++expected);
+    host::release(static_cast<FUnknown*>(answer));
+    --expected;
+    for (size_t k = kind.interfaces.size(); k-- > 0;) EXPECT_EQ(host::release(interfaceAt(main, k)), --expected);
+    EXPECT_EQ(expected, 1u);
+    EXPECT_EQ(host::release(main), 0u);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The C heap hands a freed block of the same size straight back to the next
+// request, so an object made right after the last release of another lies
+// at the same address exactly when that release gave the record back.
+// (Under AddressSanitizer freed blocks are held back; its leak check covers
+// the same fault there.)
+TEST_P(SharedCountTest, TheLastReleaseThroughAnyInterfaceFreesTheRecord) {
+    const ObjectKind& kind = *GetParam();
+    for (size_t k = 0; k < kind.interfaces.size(); ++k) {
+        SCOPED_TRACE(kind.interfaces[k].name);
+        FUnknown* first = create(kind);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(host::release(interfaceAt(first, k)), 0u);
+        FUnknown* second = create(kind);
+        EXPECT_EQ(second, first);
+        ASSERT_EQ(host::release(second), 0u);
+    }
+}
+
+TEST_P(SharedCountTest, ARecordWithReferencesLeftIsNotFreed) {
+    const ObjectKind& kind = *GetParam();
+    FUnknown* first = create(kind);
+    ASSERT_NE(first, nullptr);
+    host::addRef(first);
+    ASSERT_EQ(host::release(interfaceAt(first, kind.interfaces.size() - 1)), 1u);
+    FUnknown* second = create(kind);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(host::release(second), 0u);
+    EXPECT_EQ(host::release(first), 0u);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Objects, SharedCountTest, ::testing::ValuesIn(objectKinds),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+}  // namespace
+}  // namespace foundation
