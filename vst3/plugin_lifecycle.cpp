@@ -1,0 +1,89 @@
+// The processor's life: initialize, terminate, activation and the set-up
+// questions a host asks before it sends audio.
+
+#include <float.h>
+
+#include "params/parameters.h"
+#include "vst3/ids.h"
+#include "vst3/plugin.h"
+#include "vst3/record.h"
+#include "vst3/spin_lock.h"
+
+static Plugin* fromComponent(IComponent* self) { return VST3_RECORD(Plugin, vtblIComponent, self); }
+static Plugin* fromAudioProcessor(IAudioProcessor* self) {
+    return VST3_RECORD(Plugin, vtblIAudioProcessor, self);
+}
+
+tresult pluginInitialize(IComponent* self, FUnknown* context) {
+    Plugin* plugin = fromComponent(self);
+    if (plugin->context) return kResultFalse;
+    plugin->context = context;
+    engineInitialize(&plugin->engine);
+    for (int32_t j = 0; j < kParameterCount; ++j) {
+        const float value = static_cast<float>(parameterInData[j].defaultValue);
+        plugin->parameterValues[j] = value;
+        engineSetParameter(&plugin->engine, parameterInData[j].index, value);
+    }
+    for (int32_t j = 0; j < kParameterCount; ++j) plugin->parameterValuesShared[j] = plugin->parameterValues[j];
+    spinLockRelease(&plugin->parameterLock);
+    plugin->parametersSynced = 1;
+    plugin->stateLoaded = 0;
+    plugin->active = 0;
+    plugin->inputBusActive = 0;
+    plugin->outputBusActive = 0;
+    return kResultOk;
+}
+
+tresult pluginTerminate(IComponent* self) {
+    fromComponent(self)->context = nullptr;
+    return kResultOk;
+}
+
+tresult pluginGetControllerClassId(IComponent*, unsigned char cid[16]) {
+    if (!cid) return kResultFalse;
+    for (int i = 0; i < 16; ++i) cid[i] = dataControllerCID.bytes[i];
+    return kResultOk;
+}
+
+tresult pluginSetIoMode(IComponent*, int32_t) { return kNotImplemented; }
+
+tresult pluginGetRoutingInfo(IComponent*, RoutingInfo*, RoutingInfo*) { return kNotImplemented; }
+
+// The record is zero-filled at creation and engineInitialize gives the
+// up-sampler its ratio, so a zero ratio marks an engine that a host tried to
+// activate before initializing the component: it stays silent.
+static bool engineIsInitialized(const Engine* engine) { return engine->upsampler.ratio != 0; }
+
+tresult pluginSetActive(IComponent* self, TBool state) {
+    Plugin* plugin = fromComponent(self);
+    if (!state) return kResultOk;
+    plugin->active = plugin->inputBusActive && plugin->outputBusActive && engineIsInitialized(&plugin->engine);
+    engineSetSampleRate(&plugin->engine, plugin->sampleRate);
+    engineReset(&plugin->engine);
+    return kResultOk;
+}
+
+tresult pluginCanProcessSampleSize(IAudioProcessor*, int32_t symbolicSampleSize) {
+    return symbolicSampleSize == kSample32 ? kResultOk : kNotImplemented;
+}
+
+uint32_t pluginGetLatencySamples(IAudioProcessor*) { return 0; }
+
+// The engine runs at twice the host rate in single precision, so a rate is
+// usable when it is positive and its double still is a finite float. Anything
+// else (zero, negative, NaN, infinite, 1e300) is refused and the last good
+// rate stays, rather than giving the smoothers a pole that turns the sound
+// into NaN at the next activation.
+static bool sampleRateIsUsable(double rate) { return rate > 0.0 && rate <= static_cast<double>(FLT_MAX) / 2.0; }
+
+tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup) {
+    if (!setup || !sampleRateIsUsable(setup->sampleRate)) return kInvalidArgument;
+    fromAudioProcessor(self)->sampleRate = static_cast<float>(setup->sampleRate);
+    return kResultOk;
+}
+
+tresult pluginSetProcessing(IAudioProcessor*, TBool) { return kNotImplemented; }
+
+uint32_t pluginGetTailSamples(IAudioProcessor*) { return 0; }
+
+uint32_t pluginGetProcessContextRequirements(IProcessContextRequirements*) { return 0; }

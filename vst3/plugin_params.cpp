@@ -1,0 +1,61 @@
+// Parameter changes from the host and the hand-off to and from the state
+// calls. The audio thread tries the spin lock once per call and never waits:
+// without the lock it still follows the host's changes in its own copy,
+// parameterValues, and reconciles at the next edge where it gets the lock.
+
+#include "params/parameters.h"
+#include "vst3/plugin_params.h"
+#include "vst3/spin_lock.h"
+
+static void handToEngine(Plugin* plugin, uint64_t j) {
+    engineSetParameter(&plugin->engine, parameterInData[j].index, plugin->parameterValues[j]);
+}
+
+// Only with the lock held. A loaded state wins over the audio thread's copy;
+// otherwise the audio thread's copy (changed while the lock was busy) wins.
+static void handOff(Plugin* plugin) {
+    for (uint64_t j = 0; j < kParameterCount; ++j) {
+        if (plugin->stateLoaded) {
+            plugin->parameterValues[j] = plugin->parameterValuesShared[j];
+            handToEngine(plugin, j);
+        } else if (plugin->parameterValues[j] != plugin->parameterValuesShared[j]) {
+            plugin->parameterValuesShared[j] = plugin->parameterValues[j];
+            handToEngine(plugin, j);
+        }
+    }
+    plugin->parametersSynced = 1;
+    plugin->stateLoaded = 0;
+}
+
+static void applyQueue(Plugin* plugin, IParamValueQueue* queue, bool before, bool locked) {
+    if (!queue) return;
+    const int32_t count = queue->vtbl->getPointCount(queue);
+    if (count <= 0) return;
+    int32_t offset = 0;
+    ParamValue normalized = 0.0;
+    if (queue->vtbl->getPoint(queue, before ? 0 : count - 1, &offset, &normalized) != kResultOk) return;
+    if (before ? offset != 0 : offset <= 0) return;
+    const int32_t position = parameterLookupId(queue->vtbl->getParameterId(queue));
+    if (position < 0) return;
+    const uint64_t j = parameterInfoToDataIndex[position];
+    const ParameterData* entry = &parameterInData[j];
+    const double plain = parameterAdjustPlain(entry, parameterMapToPlain(entry, normalized));
+    // A NaN point is as unusable as one at the wrong offset: taken over, it
+    // would turn every later sample into NaN.
+    if (plain != plain) return;
+    if (static_cast<double>(plugin->parameterValues[j]) == plain) return;
+    plugin->parameterValues[j] = static_cast<float>(plain);
+    if (locked) {
+        plugin->parameterValuesShared[j] = plugin->parameterValues[j];
+        handToEngine(plugin, j);
+    }
+}
+
+void processParams(Plugin* plugin, ProcessData* data, bool before) {
+    const bool locked = spinLockTry(&plugin->parameterLock);
+    if (locked && !plugin->parametersSynced) handOff(plugin);
+    IParameterChanges* changes = data ? data->inputParameterChanges : nullptr;
+    const int32_t queues = changes ? changes->vtbl->getParameterCount(changes) : 0;
+    for (int32_t i = 0; i < queues; ++i) applyQueue(plugin, changes->vtbl->getParameterData(changes, i), before, locked);
+    if (locked) spinLockRelease(&plugin->parameterLock);
+}
