@@ -1,0 +1,81 @@
+// What the Linux binary shows the dynamic loader: exactly the entry points
+// a host calls, and no library beyond the C and math libraries.
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include "host/bundle.h"
+#include "tests/foundation/test_module.h"
+
+#include <gtest/gtest.h>
+
+namespace foundation {
+namespace {
+
+std::string binaryOf(const std::string& bundle) {
+    host::BundleLocation location;
+    std::string error;
+    EXPECT_TRUE(host::locateBundle(bundle, &location, &error)) << error;
+    return location.binaryPath;
+}
+
+// Runs a command and answers its standard output; fails the test when the
+// command cannot run or exits with an error.
+std::string output(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return text;
+    }
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return text;
+}
+
+std::set<std::string> definedDynamicSymbols(const std::string& binary) {
+    std::set<std::string> names;
+    std::istringstream lines(output(std::string(EMBERDRIVE_TEST_NM) + " -D --defined-only '" + binary + "'"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string address, type, name;
+        if (fields >> address >> type >> name) names.insert(name);
+    }
+    return names;
+}
+
+std::set<std::string> neededLibraries(const std::string& binary) {
+    std::set<std::string> names;
+    std::istringstream lines(output(std::string(EMBERDRIVE_TEST_READELF) + " -d '" + binary + "'"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("(NEEDED)") == std::string::npos) continue;
+        const size_t open = line.find('['), close = line.find(']');
+        if (open != std::string::npos && close > open) names.insert(line.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+const std::set<std::string> hostEntryPoints = {"GetPluginFactory", "ModuleEntry", "ModuleExit", "TCharToD"};
+
+TEST(Exports, TheModuleExportsExactlyTheHostEntryPoints) {
+    EXPECT_EQ(definedDynamicSymbols(binaryOf(bundlePath())), hostEntryPoints);
+}
+
+TEST(Exports, TheProbeBuildAddsOnlyItsThreeProbes) {
+    std::set<std::string> expected = hostEntryPoints;
+    expected.insert({"emberdriveProbeRefs", "emberdriveProbeBindir", "emberdriveProbeDatadir"});
+    EXPECT_EQ(definedDynamicSymbols(binaryOf(probeBundlePath())), expected);
+}
+
+TEST(Exports, TheModuleNeedsNoLibraryBeyondTheCAndMathLibraries) {
+    const std::set<std::string> needed = neededLibraries(binaryOf(bundlePath()));
+    EXPECT_FALSE(needed.empty()) << "readelf listed no NEEDED entry at all";
+    for (const std::string& library : needed)
+        EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6") << "needs " << library;
+}
+
+}  // namespace
+}  // namespace foundation
