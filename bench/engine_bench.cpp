@@ -54,8 +54,8 @@ void processSecond(benchmark::State& state, bool glide, uint32_t chunk) {
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_sample"] = benchmark::Counter(
-        static_cast<double>(sampleRate) * 1e-9,
+    state.counters["time_per_sample"] = benchmark::Counter(
+        static_cast<double>(sampleRate),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 

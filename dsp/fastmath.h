@@ -42,17 +42,19 @@ inline float fastReciprocal(float x) {
     return r;
 }
 
+// One of two floats by a bit mask instead of a branch.
+inline float selectFloat(bool condition, float ifTrue, float ifFalse) {
+    const uint32_t mask = 0u - static_cast<uint32_t>(condition);
+    return floatFromBits((bitsFromFloat(ifTrue) & mask) | (bitsFromFloat(ifFalse) & ~mask));
+}
+
 // Odd tanh-like polynomial with slope 1 at 0, flat at exactly -1 and +1 beyond
-// the threshold. NaN takes the lower clamp.
+// the threshold. NaN takes the lower clamp. The clamp is two selections in
+// the form of the SSE max and min instructions, so no compiler needs a branch
+// for it: (x > -T ? x : -T) sends NaN to -T as well.
 inline float saturationCurve(float x) {
-    float v;
-    if (!(x > -curveThreshold)) {
-        v = -curveThreshold;
-    } else if (x < curveThreshold) {
-        v = x;
-    } else {
-        v = curveThreshold;
-    }
+    const float raised = selectFloat(x > -curveThreshold, x, -curveThreshold);
+    const float v = selectFloat(raised < curveThreshold, raised, curveThreshold);
     const float a = absoluteValue(v);
     float t = curveCubic * a;
     const float w = a * v;
@@ -62,16 +64,17 @@ inline float saturationCurve(float x) {
 }
 
 // Even antiderivative of saturationCurve: a quartic below the threshold, the
-// line |x| - offset above it. NaN stays NaN.
+// line |x| - offset above it. NaN stays NaN. Both pieces are evaluated and
+// one is selected, so a hard-driven signal that keeps crossing the threshold
+// costs no mispredicted branches.
 inline float saturationIntegral(float x) {
     const float a = absoluteValue(x);
-    if (a >= curveThreshold) {
-        return a - integralTailOffset;
-    }
+    const float line = a - integralTailOffset;
     float t = a * integralQuartic;
     t = t - integralCubic;
     t = t * a;
     const float s = a * a;
     t = t + integralQuadratic;
-    return t * s;
+    const float quartic = t * s;
+    return selectFloat(a >= curveThreshold, line, quartic);
 }

@@ -1,27 +1,37 @@
 #include "dsp/resampler.h"
 
+// The loops work on local copies of the coefficients and the state: the
+// output is float memory too, and through it the compiler would otherwise
+// have to store and reload the whole filter memory for every sample.
+
 // Zero-stuffing up-sampler in transposed direct form: an inserted zero costs
 // only the four feedback products.
 static void upsample(const ResamplerCoefficients* k, ResamplerState* s, const float* input,
                      float* output, size_t count, int32_t ratio) {
     const float level = static_cast<float>(ratio);
+    const float b0 = k->b0, c1 = k->c1, c2 = k->c2, c3 = k->c3, c4 = k->c4;
+    float z1 = s->z1, z2 = s->z2, z3 = s->z3, z4 = s->z4;
     for (size_t i = 0; i < count; ++i) {
-        const float u = (input[i] * level) * k->b0;
-        float y = s->z1 + u;
+        const float u = (input[i] * level) * b0;
+        float y = z1 + u;
         *output++ = y;
-        s->z1 = ((k->c1 * y) + 4.0f * u) + s->z2;
-        s->z2 = ((k->c2 * y) + 6.0f * u) + s->z3;
-        s->z3 = ((k->c3 * y) + 4.0f * u) + s->z4;
-        s->z4 = (k->c4 * y) + u;
+        z1 = ((c1 * y) + 4.0f * u) + z2;
+        z2 = ((c2 * y) + 6.0f * u) + z3;
+        z3 = ((c3 * y) + 4.0f * u) + z4;
+        z4 = (c4 * y) + u;
         for (int32_t zero = 1; zero < ratio; ++zero) {
-            y = s->z1;
+            y = z1;
             *output++ = y;
-            s->z1 = (k->c1 * y) + s->z2;
-            s->z2 = (k->c2 * y) + s->z3;
-            s->z3 = (k->c3 * y) + s->z4;
-            s->z4 = k->c4 * y;
+            z1 = (c1 * y) + z2;
+            z2 = (c2 * y) + z3;
+            z3 = (c3 * y) + z4;
+            z4 = c4 * y;
         }
     }
+    s->z1 = z1;
+    s->z2 = z2;
+    s->z3 = z3;
+    s->z4 = z4;
 }
 
 // Decimating down-sampler in direct form: the recursion runs for every input,
@@ -29,20 +39,27 @@ static void upsample(const ResamplerCoefficients* k, ResamplerState* s, const fl
 // between calls, so uneven call lengths keep the decimation grid.
 static void downsample(const ResamplerCoefficients* k, ResamplerState* s, const float* input,
                        float* output, size_t count, int32_t factor) {
+    const float b0 = k->b0, c1 = k->c1, c2 = k->c2, c3 = k->c3, c4 = k->c4;
+    float z1 = s->z1, z2 = s->z2, z3 = s->z3, z4 = s->z4;
+    int32_t phase = s->phase;
     for (size_t i = 0; i < count; ++i) {
-        const float w =
-            (((k->c1 * s->z1 + input[i]) + k->c2 * s->z2) + k->c3 * s->z3) + k->c4 * s->z4;
-        if (s->phase == 0) {
-            *output++ = k->b0 * (((s->z1 + s->z3) * 4.0f + (s->z4 + w)) + 6.0f * s->z2);
-            s->phase = factor - 1;
+        const float w = (((c1 * z1 + input[i]) + c2 * z2) + c3 * z3) + c4 * z4;
+        if (phase == 0) {
+            *output++ = b0 * (((z1 + z3) * 4.0f + (z4 + w)) + 6.0f * z2);
+            phase = factor - 1;
         } else {
-            s->phase = s->phase - 1;
+            phase = phase - 1;
         }
-        s->z4 = s->z3;
-        s->z3 = s->z2;
-        s->z2 = s->z1;
-        s->z1 = w;
+        z4 = z3;
+        z3 = z2;
+        z2 = z1;
+        z1 = w;
     }
+    s->z1 = z1;
+    s->z2 = z2;
+    s->z3 = z3;
+    s->z4 = z4;
+    s->phase = phase;
 }
 
 void vx_src_int_process(const ResamplerCoefficients* coefficients, ResamplerState* state,
