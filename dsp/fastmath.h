@@ -42,16 +42,16 @@ inline float fastReciprocal(float x) {
     return r;
 }
 
-// One of two floats by a bit mask instead of a branch.
+// One of two floats by a bit mask instead of a branch: the argument of a
+// driven signal crosses the curve's threshold at random.
 inline float selectFloat(bool condition, float ifTrue, float ifFalse) {
     const uint32_t mask = 0u - static_cast<uint32_t>(condition);
     return floatFromBits((bitsFromFloat(ifTrue) & mask) | (bitsFromFloat(ifFalse) & ~mask));
 }
 
 // Odd tanh-like polynomial with slope 1 at 0, flat at exactly -1 and +1 beyond
-// the threshold. NaN takes the lower clamp. The clamp is two selections in
-// the form of the SSE max and min instructions, so no compiler needs a branch
-// for it: (x > -T ? x : -T) sends NaN to -T as well.
+// the threshold. The clamp is two branch-free selections; the first fails for
+// NaN, which therefore takes the lower clamp.
 inline float saturationCurve(float x) {
     const float raised = selectFloat(x > -curveThreshold, x, -curveThreshold);
     const float v = selectFloat(raised < curveThreshold, raised, curveThreshold);
