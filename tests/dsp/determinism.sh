@@ -25,6 +25,8 @@ done
 # x86-64 arithmetic is SSE (FLT_EVAL_METHOD 0): excess precision does not
 # arise, and g++ before 13 refuses the flag for C++.
 build_flags=$(sed -E 's/(^| )-fexcess-precision=[a-z]+//g' <<<"$build_flags")
+# Debug information only costs time here.
+build_flags=$(sed -E 's/(^| )-g[0-9]*( |$)/ /g' <<<"$build_flags")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
