@@ -12,9 +12,9 @@
 namespace host::macho {
 
 struct ExportedSymbol {
-  std::string name;      // the Mach-O name, with its leading underscore
-  uint64_t flags = 0;    // kExportKind* and the other kExport* bits
-  uint64_t address = 0;  // from the image's Mach-O header; the value itself for an absolute symbol
+    std::string name;      // the Mach-O name, with its leading underscore
+    uint64_t flags = 0;    // kExportKind* and the other kExport* bits
+    uint64_t address = 0;  // from the image's Mach-O header; the value itself for an absolute symbol
 };
 
 // Looks `name` up; nullopt when the trie does not export it or is malformed on

@@ -10,31 +10,31 @@
 namespace host::macho {
 
 struct Segment {
-  std::string name;
-  uint64_t vmAddress = 0;
-  uint64_t vmSize = 0;
-  uint64_t fileOffset = 0;
-  uint64_t fileSize = 0;
-  uint32_t initProtection = 0;
+    std::string name;
+    uint64_t vmAddress = 0;
+    uint64_t vmSize = 0;
+    uint64_t fileOffset = 0;
+    uint64_t fileSize = 0;
+    uint32_t initProtection = 0;
 };
 
 // A range of bytes of the file.
 struct FileRange {
-  uint64_t offset = 0;
-  uint64_t size = 0;
+    uint64_t offset = 0;
+    uint64_t size = 0;
 };
 
 struct ImageLayout {
-  uint32_t fileType = 0;
-  // In load-command order: the opcode streams name segments by this index.
-  std::vector<Segment> segments;
-  // Install names of the linked libraries; library ordinal n is entry n - 1.
-  std::vector<std::string> libraries;
-  FileRange rebase;
-  FileRange bind;
-  FileRange weakBind;
-  FileRange lazyBind;
-  FileRange exportTrie;
+    uint32_t fileType = 0;
+    // In load-command order: the opcode streams name segments by this index.
+    std::vector<Segment> segments;
+    // Install names of the linked libraries; library ordinal n is entry n - 1.
+    std::vector<std::string> libraries;
+    FileRange rebase;
+    FileRange bind;
+    FileRange weakBind;
+    FileRange lazyBind;
+    FileRange exportTrie;
 };
 
 // The only library whose functions the loader can provide.

@@ -11,8 +11,8 @@ namespace host::macho {
 // File magic numbers (first four bytes, read little-endian).
 inline constexpr uint32_t kMagic64 = 0xFEEDFACFu;
 inline constexpr uint32_t kMagic32 = 0xFEEDFACEu;
-inline constexpr uint32_t kCigam64 = 0xCFFAEDFEu;  // a big-endian 64-bit file
-inline constexpr uint32_t kCigam32 = 0xCEFAEDFEu;  // a big-endian 32-bit file
+inline constexpr uint32_t kCigam64 = 0xCFFAEDFEu;   // a big-endian 64-bit file
+inline constexpr uint32_t kCigam32 = 0xCEFAEDFEu;   // a big-endian 32-bit file
 inline constexpr uint32_t kFatMagic = 0xBEBAFECAu;  // universal file, CA FE BA BE on disk
 inline constexpr uint32_t kFatMagic64 = 0xBFBAFECAu;
 
@@ -154,113 +154,113 @@ inline constexpr uint64_t kExportReexport = 0x08;
 inline constexpr uint64_t kExportStubAndResolver = 0x10;
 
 struct MachHeader64 {
-  uint32_t magic;
-  uint32_t cpuType;
-  uint32_t cpuSubtype;
-  uint32_t fileType;
-  uint32_t commandCount;
-  uint32_t commandsSize;
-  uint32_t flags;
-  uint32_t reserved;
+    uint32_t magic;
+    uint32_t cpuType;
+    uint32_t cpuSubtype;
+    uint32_t fileType;
+    uint32_t commandCount;
+    uint32_t commandsSize;
+    uint32_t flags;
+    uint32_t reserved;
 };
 
 struct LoadCommand {
-  uint32_t command;
-  uint32_t size;
+    uint32_t command;
+    uint32_t size;
 };
 
 struct SegmentCommand64 {
-  uint32_t command;
-  uint32_t size;
-  char name[16];
-  uint64_t vmAddress;
-  uint64_t vmSize;
-  uint64_t fileOffset;
-  uint64_t fileSize;
-  uint32_t maxProtection;
-  uint32_t initProtection;
-  uint32_t sectionCount;
-  uint32_t flags;
+    uint32_t command;
+    uint32_t size;
+    char name[16];
+    uint64_t vmAddress;
+    uint64_t vmSize;
+    uint64_t fileOffset;
+    uint64_t fileSize;
+    uint32_t maxProtection;
+    uint32_t initProtection;
+    uint32_t sectionCount;
+    uint32_t flags;
 };
 
 struct Section64 {
-  char name[16];
-  char segmentName[16];
-  uint64_t address;
-  uint64_t size;
-  uint32_t fileOffset;
-  uint32_t alignment;
-  uint32_t relocationOffset;
-  uint32_t relocationCount;
-  uint32_t flags;
-  uint32_t reserved1;
-  uint32_t reserved2;
-  uint32_t reserved3;
+    char name[16];
+    char segmentName[16];
+    uint64_t address;
+    uint64_t size;
+    uint32_t fileOffset;
+    uint32_t alignment;
+    uint32_t relocationOffset;
+    uint32_t relocationCount;
+    uint32_t flags;
+    uint32_t reserved1;
+    uint32_t reserved2;
+    uint32_t reserved3;
 };
 
 // LC_DYLD_INFO and LC_DYLD_INFO_ONLY: file ranges of the opcode streams.
 struct DyldInfoCommand {
-  uint32_t command;
-  uint32_t size;
-  uint32_t rebaseOffset;
-  uint32_t rebaseSize;
-  uint32_t bindOffset;
-  uint32_t bindSize;
-  uint32_t weakBindOffset;
-  uint32_t weakBindSize;
-  uint32_t lazyBindOffset;
-  uint32_t lazyBindSize;
-  uint32_t exportOffset;
-  uint32_t exportSize;
+    uint32_t command;
+    uint32_t size;
+    uint32_t rebaseOffset;
+    uint32_t rebaseSize;
+    uint32_t bindOffset;
+    uint32_t bindSize;
+    uint32_t weakBindOffset;
+    uint32_t weakBindSize;
+    uint32_t lazyBindOffset;
+    uint32_t lazyBindSize;
+    uint32_t exportOffset;
+    uint32_t exportSize;
 };
 
 struct DylibCommand {
-  uint32_t command;
-  uint32_t size;
-  uint32_t nameOffset;  // from the start of the command
-  uint32_t timestamp;
-  uint32_t currentVersion;
-  uint32_t compatibilityVersion;
+    uint32_t command;
+    uint32_t size;
+    uint32_t nameOffset;  // from the start of the command
+    uint32_t timestamp;
+    uint32_t currentVersion;
+    uint32_t compatibilityVersion;
 };
 
 // A range of __LINKEDIT data (LC_DYLD_EXPORTS_TRIE, LC_FUNCTION_STARTS, ...).
 struct LinkeditDataCommand {
-  uint32_t command;
-  uint32_t size;
-  uint32_t dataOffset;
-  uint32_t dataSize;
+    uint32_t command;
+    uint32_t size;
+    uint32_t dataOffset;
+    uint32_t dataSize;
 };
 
 struct DysymtabCommand {
-  uint32_t command;
-  uint32_t size;
-  uint32_t localSymbolIndex;
-  uint32_t localSymbolCount;
-  uint32_t externalSymbolIndex;
-  uint32_t externalSymbolCount;
-  uint32_t undefinedSymbolIndex;
-  uint32_t undefinedSymbolCount;
-  uint32_t tocOffset;
-  uint32_t tocCount;
-  uint32_t moduleTableOffset;
-  uint32_t moduleTableCount;
-  uint32_t referencedSymbolOffset;
-  uint32_t referencedSymbolCount;
-  uint32_t indirectSymbolOffset;
-  uint32_t indirectSymbolCount;
-  uint32_t externalRelocationOffset;
-  uint32_t externalRelocationCount;
-  uint32_t localRelocationOffset;
-  uint32_t localRelocationCount;
+    uint32_t command;
+    uint32_t size;
+    uint32_t localSymbolIndex;
+    uint32_t localSymbolCount;
+    uint32_t externalSymbolIndex;
+    uint32_t externalSymbolCount;
+    uint32_t undefinedSymbolIndex;
+    uint32_t undefinedSymbolCount;
+    uint32_t tocOffset;
+    uint32_t tocCount;
+    uint32_t moduleTableOffset;
+    uint32_t moduleTableCount;
+    uint32_t referencedSymbolOffset;
+    uint32_t referencedSymbolCount;
+    uint32_t indirectSymbolOffset;
+    uint32_t indirectSymbolCount;
+    uint32_t externalRelocationOffset;
+    uint32_t externalRelocationCount;
+    uint32_t localRelocationOffset;
+    uint32_t localRelocationCount;
 };
 
 struct EncryptionInfoCommand64 {
-  uint32_t command;
-  uint32_t size;
-  uint32_t cryptOffset;
-  uint32_t cryptSize;
-  uint32_t cryptId;
-  uint32_t pad;
+    uint32_t command;
+    uint32_t size;
+    uint32_t cryptOffset;
+    uint32_t cryptSize;
+    uint32_t cryptId;
+    uint32_t pad;
 };
 
 static_assert(sizeof(MachHeader64) == 32);

@@ -19,14 +19,14 @@ namespace {
 // The stub helper of an image jumps here only if one of its lazy pointers was
 // left unbound, which the loader never does.
 [[noreturn]] void lazyBindingReached() {
-  static const char message[] = "emberdrive Mach-O loader: an unbound lazy symbol was called\n";
-  fputs(message, stderr);
-  abort();
+    static const char message[] = "emberdrive Mach-O loader: an unbound lazy symbol was called\n";
+    fputs(message, stderr);
+    abort();
 }
 
 template <class Function>
 void* address(Function* function) {
-  return reinterpret_cast<void*>(function);
+    return reinterpret_cast<void*>(function);
 }
 
 // Mach-O names as cmake/macos/libSystem.tbd lists them. C++ overloads of the
@@ -54,9 +54,9 @@ const std::array<SystemImport, 15> imports{{
 std::span<const SystemImport> systemImports() { return imports; }
 
 void* findSystemImport(std::string_view name) {
-  for (const SystemImport& entry : imports)
-    if (entry.name == name) return entry.address;
-  return nullptr;
+    for (const SystemImport& entry : imports)
+        if (entry.name == name) return entry.address;
+    return nullptr;
 }
 
 }  // namespace host::macho

@@ -9,8 +9,8 @@
 namespace host::macho {
 
 struct SystemImport {
-  std::string_view name;  // the Mach-O symbol, e.g. "_malloc"
-  void* address;
+    std::string_view name;  // the Mach-O symbol, e.g. "_malloc"
+    void* address;
 };
 
 // Every import the loader can bind, for the image and for tests.

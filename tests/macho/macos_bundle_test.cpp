@@ -1,0 +1,173 @@
+// The macOS build of the module as a host on macOS finds it: the bundle's
+// files, the binary's type, exports and imports, and the binary run through
+// the Mach-O loader. Skipped when the macOS build was not made.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "host/macho/export_trie.h"
+#include "host/macho/fixups.h"
+#include "host/macho/image_layout.h"
+#include "host/macho/macho_format.h"
+#include "host/macho/macho_loader.h"
+#include "host/macho/system_imports.h"
+#include "macho_test_support.h"
+#include "vst3/abi.h"
+
+namespace {
+
+using namespace host::macho;
+namespace fs = std::filesystem;
+
+std::string binaryOf(const std::string& bundle) { return bundle + "/Contents/MacOS/emberdrive"; }
+
+std::string readText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class MacosBundleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        bundle = macho_test::macosBundlePath();
+        if (bundle.empty() || !fs::exists(binaryOf(bundle))) GTEST_SKIP() << "the macOS module was not built";
+        file = macho_test::readBytes(binaryOf(bundle));
+        std::string error;
+        ASSERT_TRUE(readImageLayout(file, layout, error)) << error;
+    }
+
+    std::span<const uint8_t> bytes(FileRange range) const {
+        return std::span<const uint8_t>(file).subspan(range.offset, range.size);
+    }
+
+    std::string bundle;
+    std::vector<uint8_t> file;
+    ImageLayout layout;
+};
+
+TEST_F(MacosBundleTest, HasTheFilesAMacHostReads) {
+    const fs::path contents = fs::path(bundle) / "Contents";
+    EXPECT_TRUE(fs::is_directory(contents / "Resources"));
+    EXPECT_EQ(readText(contents / "PkgInfo"), "BNDL????");
+    const std::string plist = readText(contents / "Info.plist");
+    for (auto [key, value] :
+         {std::pair{"CFBundleExecutable", "emberdrive"}, std::pair{"CFBundleIdentifier", "com.tennor.emberdrive"},
+          std::pair{"CFBundlePackageType", "BNDL"}, std::pair{"CFBundleSignature", "????"},
+          std::pair{"CFBundleShortVersionString", "1.3.0.1"}, std::pair{"CFBundleVersion", "1.3.0.1"}}) {
+        const std::regex entry("<key>" + std::string(key) + "</key>\\s*<string>([^<]*)</string>");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(plist, match, entry)) << key;
+        EXPECT_EQ(match[1].str(), value) << key;
+    }
+}
+
+TEST_F(MacosBundleTest, IsAnX86_64BundleLinkingOnlyTheSystemLibrary) {
+    uint32_t header[2];
+    std::memcpy(header, file.data(), sizeof header);
+    EXPECT_EQ(header[0], kMagic64);
+    EXPECT_EQ(header[1], kCpuTypeX86_64);
+    EXPECT_EQ(layout.fileType, kFileBundle);
+    EXPECT_EQ(layout.libraries, std::vector<std::string>{kSystemLibrary});
+}
+
+TEST_F(MacosBundleTest, ExportsExactlyTheFourEntryPoints) {
+    std::vector<ExportedSymbol> symbols;
+    std::string error;
+    ASSERT_TRUE(listExports(bytes(layout.exportTrie), symbols, error)) << error;
+    std::vector<std::string> names;
+    for (const ExportedSymbol& symbol : symbols) {
+        names.push_back(symbol.name);
+        EXPECT_EQ(symbol.flags, kExportKindRegular) << symbol.name;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"_GetPluginFactory", "_TCharToD", "_bundleEntry", "_bundleExit"}));
+}
+
+TEST_F(MacosBundleTest, ImportsOnlyWhatTheLoaderProvidesFromTheSystemLibrary) {
+    std::vector<Bind> binds;
+    std::string error;
+    ASSERT_TRUE(decodeBinds(bytes(layout.bind), BindTable::regular, layout.segments, binds, error)) << error;
+    ASSERT_TRUE(decodeBinds(bytes(layout.lazyBind), BindTable::lazy, layout.segments, binds, error)) << error;
+    std::vector<Bind> weak;
+    ASSERT_TRUE(decodeBinds(bytes(layout.weakBind), BindTable::weak, layout.segments, weak, error)) << error;
+    EXPECT_TRUE(weak.empty());
+    EXPECT_FALSE(binds.empty());
+    for (const Bind& bind : binds) {
+        EXPECT_EQ(bind.library, 1) << bind.symbol;
+        EXPECT_TRUE(findSystemImport(bind.symbol)) << bind.symbol;
+    }
+}
+
+// Calls through the loaded module, by its C names.
+struct LoadedModule {
+    explicit LoadedModule(const std::string& binary) {
+        std::string error;
+        library = host::openMachO(binary, &error);
+        EXPECT_TRUE(library) << error;
+    }
+    template <class Signature>
+    Signature* function(const char* name) {
+        return library ? reinterpret_cast<Signature*>(library->symbol(name)) : nullptr;
+    }
+    std::unique_ptr<host::Library> library;
+};
+
+TEST_F(MacosBundleTest, RunsThroughTheLoader) {
+    LoadedModule module(binaryOf(bundle));
+    auto getPluginFactory = module.function<IPluginFactory*()>("GetPluginFactory");
+    auto bundleEntry = module.function<bool(void*)>("bundleEntry");
+    auto bundleExit = module.function<bool()>("bundleExit");
+    ASSERT_TRUE(getPluginFactory && bundleEntry && bundleExit);
+
+    ASSERT_TRUE(bundleEntry(nullptr));
+    IPluginFactory* factory = getPluginFactory();
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(factory->vtbl->countClasses(factory), 2);
+    PFactoryInfo info{};
+    EXPECT_EQ(factory->vtbl->getFactoryInfo(factory, &info), kResultOk);
+    EXPECT_STREQ(info.vendor, "Tennor");
+    EXPECT_FALSE(bundleExit());  // the last exit
+
+    double value = 0;
+    module.function<void(const char16_t*, double*)>("TCharToD")(u"-2.5", &value);
+    EXPECT_EQ(value, -2.5);
+}
+
+TEST_F(MacosBundleTest, EntryFindsTheBundleFoldersThroughALink) {
+    const std::string probe = macho_test::macosProbeBundlePath();
+    if (probe.empty() || !fs::exists(binaryOf(probe)))
+        GTEST_SKIP() << "the macOS test build of the module was not built";
+    macho_test::ScratchDirectory scratch;
+    const fs::path link = scratch.path() / "linked.vst3";
+    fs::create_directory_symlink(fs::absolute(probe), link);
+
+    LoadedModule module(binaryOf(link.string()));
+    auto bundleEntry = module.function<bool(void*)>("bundleEntry");
+    auto bundleExit = module.function<bool()>("bundleExit");
+    auto refs = module.function<int32_t()>("emberdriveProbeRefs");
+    auto bindir = module.function<const char*()>("emberdriveProbeBindir");
+    auto datadir = module.function<const char*()>("emberdriveProbeDatadir");
+    ASSERT_TRUE(bundleEntry && bundleExit && refs && bindir && datadir);
+
+    ASSERT_TRUE(bundleEntry(nullptr));
+    const fs::path contents = fs::canonical(probe) / "Contents";
+    ASSERT_TRUE(bindir() && datadir());
+    EXPECT_EQ(std::string(bindir()), (contents / "MacOS").string());
+    EXPECT_EQ(std::string(datadir()), (contents / "Resources").string());
+    EXPECT_TRUE(bundleEntry(nullptr));
+    EXPECT_EQ(refs(), 2);
+    EXPECT_TRUE(bundleExit());
+    EXPECT_FALSE(bundleExit());
+    EXPECT_EQ(refs(), 0);
+    EXPECT_EQ(bindir(), nullptr);
+}
+
+}  // namespace

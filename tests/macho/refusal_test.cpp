@@ -1,0 +1,196 @@
+// Damaged or unsupported variants of the fixture: each must be refused with a
+// reason that names the problem, never loaded half-way or crashed on.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+#include "host/macho/image_layout.h"
+#include "host/macho/macho_format.h"
+#include "host/macho/macho_loader.h"
+#include "macho_test_support.h"
+
+namespace {
+
+using namespace host::macho;
+using Bytes = std::vector<uint8_t>;
+
+uint32_t read32(const Bytes& bytes, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, &bytes.at(at + 3) - 3, sizeof value);
+    return value;
+}
+
+void write32(Bytes& bytes, size_t at, uint32_t value) { std::memcpy(&bytes.at(at + 3) - 3, &value, sizeof value); }
+
+void write64(Bytes& bytes, size_t at, uint64_t value) { std::memcpy(&bytes.at(at + 7) - 7, &value, sizeof value); }
+
+uint64_t read64(const Bytes& bytes, size_t at) {
+    uint64_t value;
+    std::memcpy(&value, &bytes.at(at + 7) - 7, sizeof value);
+    return value;
+}
+
+// The file offset of the first load command `command`.
+size_t commandAt(const Bytes& bytes, uint32_t command) {
+    size_t at = sizeof(MachHeader64);
+    for (uint32_t i = 0; i < read32(bytes, offsetof(MachHeader64, commandCount)); ++i) {
+        if (read32(bytes, at) == command) return at;
+        at += read32(bytes, at + 4);
+    }
+    throw std::runtime_error("no such load command");
+}
+
+size_t segmentAt(const Bytes& bytes, const char* name) {
+    size_t at = sizeof(MachHeader64);
+    for (uint32_t i = 0; i < read32(bytes, offsetof(MachHeader64, commandCount)); ++i) {
+        if (read32(bytes, at) == kLcSegment64 &&
+            std::strncmp(reinterpret_cast<const char*>(&bytes[at + 8]), name, 16) == 0)
+            return at;
+        at += read32(bytes, at + 4);
+    }
+    throw std::runtime_error("no such segment");
+}
+
+size_t sectionAt(const Bytes& bytes, const char* segment, const char* name) {
+    const size_t command = segmentAt(bytes, segment);
+    for (uint32_t i = 0; i < read32(bytes, command + offsetof(SegmentCommand64, sectionCount)); ++i) {
+        const size_t at = command + sizeof(SegmentCommand64) + i * sizeof(Section64);
+        if (std::strncmp(reinterpret_cast<const char*>(&bytes[at]), name, 16) == 0) return at;
+    }
+    throw std::runtime_error("no such section");
+}
+
+size_t find(const Bytes& bytes, std::string_view text) {
+    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    if (at == bytes.end()) throw std::runtime_error("no such text");
+    return size_t(at - bytes.begin());
+}
+
+FileRange lazyBindRange(const Bytes& bytes) {
+    const size_t info = commandAt(bytes, kLcDyldInfoOnly);
+    return {read32(bytes, info + offsetof(DyldInfoCommand, lazyBindOffset)),
+            read32(bytes, info + offsetof(DyldInfoCommand, lazyBindSize))};
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    const char* reason;  // part of the message; null when the variant still loads
+};
+
+class RefusalTest : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, GivesTheReason) {
+    if (macho_test::fixturePath().empty()) GTEST_SKIP() << "no macOS toolchain: the fixture bundle was not built";
+    const Refusal& c = GetParam();
+    Bytes bytes = macho_test::readBytes(macho_test::fixturePath());
+    c.damage(bytes);
+    macho_test::ScratchDirectory scratch;
+    const std::string path = (scratch.path() / c.name).string();
+    macho_test::writeBytes(path, bytes);
+
+    std::string error;
+    std::unique_ptr<host::Library> library = host::openMachO(path, &error);
+    if (!c.reason) {
+        EXPECT_TRUE(library) << error;
+        return;
+    }
+    EXPECT_FALSE(library);
+    EXPECT_EQ(error.rfind("cannot load " + path + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+}
+
+void replaceUuidBy(Bytes& bytes, uint32_t command) { write32(bytes, commandAt(bytes, kLcUuid), command); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, RefusalTest,
+    testing::Values(
+        Refusal{"arm64", [](Bytes& b) { write32(b, 4, kCpuTypeArm64); },
+                "CPU type arm64 (0x100000c) is not x86-64"},
+        Refusal{"i386", [](Bytes& b) { write32(b, 4, kCpuTypeX86); }, "CPU type i386"},
+        Refusal{"thirtyTwoBit", [](Bytes& b) { write32(b, 0, kMagic32); }, "32-bit"},
+        Refusal{"bigEndian", [](Bytes& b) { write32(b, 0, kCigam64); }, "big-endian"},
+        Refusal{"universal", [](Bytes& b) { write32(b, 0, kFatMagic); }, "universal"},
+        Refusal{"elf",
+                [](Bytes& b) {
+                    std::memcpy(b.data(),
+                                "\x7f"
+                                "ELF",
+                                4);
+                },
+                "not a Mach-O file"},
+        Refusal{"executable", [](Bytes& b) { write32(b, 12, kFileExecute); }, "executable"},
+        Refusal{"threadLocals", [](Bytes& b) { write32(b, 24, read32(b, 24) | kFlagHasTlvDescriptors); },
+                "thread-local"},
+        Refusal{"empty", [](Bytes& b) { b.clear(); }, "truncated"},
+        Refusal{"cutInHeader", [](Bytes& b) { b.resize(20); }, "truncated"},
+        Refusal{"cutInCommands", [](Bytes& b) { b.resize(sizeof(MachHeader64) + read32(b, 20) / 2); },
+                "truncated"},
+        Refusal{"cutInLinkedit", [](Bytes& b) { b.resize(b.size() - 16); }, "truncated"},
+        Refusal{"chainedFixups", [](Bytes& b) { replaceUuidBy(b, kLcDyldChainedFixups); }, "chained fixups"},
+        Refusal{"entryPoint", [](Bytes& b) { replaceUuidBy(b, kLcMain); }, "program entry point"},
+        Refusal{"initRoutine", [](Bytes& b) { replaceUuidBy(b, kLcRoutines64); }, "initialization routine"},
+        Refusal{"unknownRequired", [](Bytes& b) { replaceUuidBy(b, 0x80000077u); }, "load command 0x80000077"},
+        // Without the must-understand bit a command is only information.
+        Refusal{"unknownOptional", [](Bytes& b) { replaceUuidBy(b, 0x77); }, nullptr},
+        Refusal{"oddCommandSize", [](Bytes& b) { write32(b, commandAt(b, kLcUuid) + 4, 12); }, "bad size 12"},
+        Refusal{"noDyldInfo", [](Bytes& b) { write32(b, commandAt(b, kLcDyldInfoOnly), 0x77); },
+                "no dyld information"},
+        Refusal{"otherLibrary", [](Bytes& b) { b[find(b, "libSystem.B") + 10] = 'C'; },
+                "links /usr/lib/libSystem.C.dylib; only /usr/lib/libSystem.B.dylib"},
+        Refusal{"staticInitializers",
+                [](Bytes& b) {
+                    const size_t flags = sectionAt(b, "__DATA", "__data") + offsetof(Section64, flags);
+                    write32(b, flags, (read32(b, flags) & ~kSectionTypeMask) | kSectionModInitFuncPointers);
+                },
+                "section __DATA,__data holds static initializers"},
+        Refusal{"classicRelocations",
+                [](Bytes& b) {
+                    write32(b, commandAt(b, kLcDysymtab) + offsetof(DysymtabCommand, localRelocationCount), 1);
+                },
+                "classic relocation"},
+        Refusal{"sectionOutsideSegment",
+                [](Bytes& b) {
+                    const size_t address = segmentAt(b, "__DATA") + offsetof(SegmentCommand64, vmAddress);
+                    write64(b, address, read64(b, address) + 0x1000);
+                },
+                "lies outside its segment"},
+        Refusal{"segmentPastFile",
+                [](Bytes& b) {
+                    const size_t segment = segmentAt(b, "__LINKEDIT");
+                    for (size_t size : {offsetof(SegmentCommand64, vmSize), offsetof(SegmentCommand64, fileSize)})
+                        write64(b, segment + size, read64(b, segment + size) + 4096);
+                },
+                "truncated: segment __LINKEDIT"},
+        Refusal{"libraryOrdinal",
+                [](Bytes& b) {
+                    const FileRange lazy = lazyBindRange(b);
+                    const auto ordinal = std::find(b.begin() + lazy.offset, b.begin() + lazy.offset + lazy.size,
+                                                   uint8_t(kBindSetDylibOrdinalImm | 1));
+                    *ordinal = kBindSetDylibOrdinalImm | 2;
+                },
+                "is bound to library 2, but the image links only 1"},
+        Refusal{"lazyBindOpcode", [](Bytes& b) { b[lazyBindRange(b).offset] = 0xE0; },
+                "lazy bind opcodes, byte 1: unknown opcode 0xE0"},
+        Refusal{"exportTrie",
+                [](Bytes& b) {
+                    // The root's first edge now ends outside the trie.
+                    write32(b, commandAt(b, kLcDyldInfoOnly) + offsetof(DyldInfoCommand, exportSize), 4);
+                },
+                "export trie"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Refusal, AnImportNothingProvidesIsNamed) {
+    if (macho_test::missingImportFixturePath().empty())
+        GTEST_SKIP() << "no macOS toolchain: the fixture was not built";
+    std::string error;
+    EXPECT_FALSE(host::openMachO(macho_test::missingImportFixturePath(), &error));
+    EXPECT_NE(error.find("imports _emberdriveNowhere from the flat namespace, which the loader does not provide"),
+              std::string::npos)
+        << error;
+}
+
+}  // namespace

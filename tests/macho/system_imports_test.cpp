@@ -1,0 +1,52 @@
+#include "host/macho/system_imports.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+// The symbol list of the libSystem stub the macOS build links against.
+std::vector<std::string> stubSymbols() {
+    std::ifstream file(EMBERDRIVE_MACOS_SYSTEM_STUB);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string stub = text.str();
+    std::smatch list;
+    EXPECT_TRUE(std::regex_search(stub, list, std::regex(R"(symbols:\s*\[([^\]]*)\])")))
+        << EMBERDRIVE_MACOS_SYSTEM_STUB;
+    std::vector<std::string> names;
+    const std::string body = list[1].str();
+    const std::regex name(R"('?([A-Za-z_$][A-Za-z0-9_$]*)'?)");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), name); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1].str());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SystemImports, BindEverySymbolTheStubOffersAndNoOther) {
+    std::vector<std::string> provided;
+    for (const auto& entry : host::macho::systemImports()) {
+        EXPECT_TRUE(entry.address) << entry.name;
+        provided.emplace_back(entry.name);
+    }
+    std::sort(provided.begin(), provided.end());
+    const std::vector<std::string> offered = stubSymbols();
+    EXPECT_EQ(offered.size(), 15u);
+    EXPECT_EQ(provided, offered);
+}
+
+TEST(SystemImports, UseTheMacosNamesOfTheCLibrary) {
+    // The allocating realpath has its own symbol on macOS; the plain name
+    // would reach the old non-allocating variant there.
+    EXPECT_EQ(host::macho::findSystemImport("_realpath$DARWIN_EXTSN"), reinterpret_cast<void*>(&realpath));
+    EXPECT_EQ(host::macho::findSystemImport("_realpath"), nullptr);
+    EXPECT_EQ(host::macho::findSystemImport("malloc"), nullptr);
+    EXPECT_EQ(host::macho::findSystemImport("_malloc"), reinterpret_cast<void*>(&malloc));
+}
+
+}  // namespace
