@@ -34,8 +34,16 @@ void engineInitializeWithCoefficients(Engine* engine, const ResamplerCoefficient
     setCoefficients(&engine->downsampler, -oversampling, coefficients);
 }
 
+const ResamplerCoefficientSet* enginePlatformCoefficients() {
+#if defined(__APPLE__) || (defined(EMBERDRIVE_MACOS_COEFFICIENTS) && EMBERDRIVE_MACOS_COEFFICIENTS)
+    return &resamplerCoefficientsMacos;
+#else
+    return &resamplerCoefficientsCommon;
+#endif
+}
+
 void engineInitialize(Engine* engine) {
-    engineInitializeWithCoefficients(engine, &resamplerCoefficientsPlatform);
+    engineInitializeWithCoefficients(engine, enginePlatformCoefficients());
 }
 
 void engineSetParameter(Engine* engine, uint64_t index, float value) {

@@ -36,6 +36,9 @@ void engineInitialize(Engine* engine);
 // The same with a chosen coefficient set, so one host can run the engine of
 // every platform.
 void engineInitializeWithCoefficients(Engine* engine, const ResamplerCoefficientSet* coefficients);
+// The set engineInitialize uses: the macOS one when the engine is built for
+// macOS or with EMBERDRIVE_MACOS_COEFFICIENTS=1, the common one otherwise.
+const ResamplerCoefficientSet* enginePlatformCoefficients();
 // index 0 sets the gain target, 1 the bias target; any other index is ignored.
 void engineSetParameter(Engine* engine, uint64_t index, float value);
 // Derives the smoothing pole from the host rate (positive, finite).

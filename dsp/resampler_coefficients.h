@@ -2,7 +2,8 @@
 // The two coefficient sets of the 2x resampler's fourth-order low-pass.
 // H(z) = b0 (1 + z^-1)^4 / (1 - c1 z^-1 - c2 z^-2 - c3 z^-3 - c4 z^-4).
 // The macOS module ships slightly different bits for c1, c3 and c4; both sets
-// are compiled everywhere so either can be checked on any host.
+// are compiled everywhere so either can be checked on any host. Which one a
+// module uses is decided where the engine is built (engineInitialize).
 
 #include "dsp/float_bits.h"
 
@@ -41,11 +42,3 @@ static_assert(resamplerCoefficientsMacos.c4 == -0.017664801f);
 static_assert(16.0f * resamplerCoefficientsCommon.b0 ==
               (((1.0f - resamplerCoefficientsCommon.c1) - resamplerCoefficientsCommon.c2) -
                resamplerCoefficientsCommon.c3) - resamplerCoefficientsCommon.c4);
-
-#if defined(__APPLE__) || (defined(EMBERDRIVE_MACOS_COEFFICIENTS) && EMBERDRIVE_MACOS_COEFFICIENTS)
-inline constexpr const ResamplerCoefficientSet& resamplerCoefficientsPlatform =
-    resamplerCoefficientsMacos;
-#else
-inline constexpr const ResamplerCoefficientSet& resamplerCoefficientsPlatform =
-    resamplerCoefficientsCommon;
-#endif

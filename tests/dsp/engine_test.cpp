@@ -53,18 +53,20 @@ TEST(EngineInitialize, SetsTheFixedFieldsAndThePlatformCoefficients) {
     EXPECT_EQ(engine.gainCompensation, 1);
     EXPECT_EQ(engine.upsampler.ratio, 2);
     EXPECT_EQ(engine.downsampler.ratio, -2);
-    for (const ResamplerCoefficients* k : {&engine.upsampler, &engine.downsampler}) {
-        EXPECT_EQ(bits(k->b0), bits(resamplerCoefficientsPlatform.b0));
-        EXPECT_EQ(bits(k->c1), bits(resamplerCoefficientsPlatform.c1));
-        EXPECT_EQ(bits(k->c2), bits(resamplerCoefficientsPlatform.c2));
-        EXPECT_EQ(bits(k->c3), bits(resamplerCoefficientsPlatform.c3));
-        EXPECT_EQ(bits(k->c4), bits(resamplerCoefficientsPlatform.c4));
-    }
+    // The build passes the library's choice on to this test.
 #if defined(__APPLE__) || (defined(EMBERDRIVE_MACOS_COEFFICIENTS) && EMBERDRIVE_MACOS_COEFFICIENTS)
-    EXPECT_EQ(&resamplerCoefficientsPlatform, &resamplerCoefficientsMacos);
+    const ResamplerCoefficientSet& platform = resamplerCoefficientsMacos;
 #else
-    EXPECT_EQ(&resamplerCoefficientsPlatform, &resamplerCoefficientsCommon);
+    const ResamplerCoefficientSet& platform = resamplerCoefficientsCommon;
 #endif
+    EXPECT_EQ(enginePlatformCoefficients(), &platform);
+    for (const ResamplerCoefficients* k : {&engine.upsampler, &engine.downsampler}) {
+        EXPECT_EQ(bits(k->b0), bits(platform.b0));
+        EXPECT_EQ(bits(k->c1), bits(platform.c1));
+        EXPECT_EQ(bits(k->c2), bits(platform.c2));
+        EXPECT_EQ(bits(k->c3), bits(platform.c3));
+        EXPECT_EQ(bits(k->c4), bits(platform.c4));
+    }
 }
 
 TEST(EngineInitialize, TakesTheChosenCoefficientSet) {
