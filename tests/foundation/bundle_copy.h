@@ -7,22 +7,21 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/foundation/temp_folder.h"
+
 namespace foundation {
 
 class BundleCopy {
 public:
     explicit BundleCopy(const std::string& bundle);
-    ~BundleCopy();
-    BundleCopy(const BundleCopy&) = delete;
-    BundleCopy& operator=(const BundleCopy&) = delete;
 
-    // The temporary folder (resolved, without symbolic links) and the copied
-    // bundle inside it, under the original's name.
-    const std::filesystem::path& folder() const { return folder_; }
+    // The temporary folder and the copied bundle inside it, under the
+    // original's name.
+    const std::filesystem::path& folder() const { return folder_.path(); }
     const std::filesystem::path& bundle() const { return bundle_; }
 
 private:
-    std::filesystem::path folder_;
+    TempFolder folder_;
     std::filesystem::path bundle_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Identifiers the foundation tests ask for, with names for failure messages.
 
+#include <ostream>
 #include <string>
 
 #include "vst3/abi.h"
@@ -28,5 +29,6 @@ struct NamedId {
 };
 
 inline NamedId named(const char* name, const Tuid& id) { return {name, id}; }
+inline void PrintTo(const NamedId& id, std::ostream* out) { *out << id.name; }
 
 }  // namespace foundation

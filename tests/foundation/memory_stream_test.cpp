@@ -38,6 +38,8 @@ struct SeekCase {
     int64_t position;  // after the call
 };
 
+void PrintTo(const SeekCase& c, std::ostream* out) { *out << c.name; }
+
 const SeekCase seekCases[] = {
     {"SetToStart", 5, 0, kIBSeekSet, kResultOk, 0},
     {"SetInside", 0, 3, kIBSeekSet, kResultOk, 3},
@@ -125,6 +127,8 @@ struct FaultCase {
     bool host::MemoryStream::Faults::*fault;
     int32_t mode;  // -1: the fault is in tell
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 const FaultCase faultCases[] = {
     {"SeekSet", &host::MemoryStream::Faults::seekSet, kIBSeekSet},

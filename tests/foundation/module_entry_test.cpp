@@ -130,6 +130,8 @@ struct LinkCase {
     bool linkToBinary;  // else the link is the bundle folder
 };
 
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
 class SymbolicLinkTest : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(SymbolicLinkTest, DirectoriesAreThoseOfTheLinkTarget) {

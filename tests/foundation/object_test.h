@@ -33,6 +33,8 @@ inline const ObjectKind& controllerKind() {
 
 inline const ObjectKind* objectKinds[] = {&processorKind(), &controllerKind()};
 
+inline void PrintTo(const ObjectKind* kind, std::ostream* out) { *out << kind->name; }
+
 // A fresh object of one kind, held by its main interface with the creator's
 // one reference; the test gives that reference back itself.
 class ObjectTest : public FactoryTest {

@@ -46,6 +46,8 @@ struct PointCase {
     int32_t index;
 };
 
+void PrintTo(const PointCase& c, std::ostream* out) { *out << c.name; }
+
 class PointIndexTest : public ParameterChangesTest, public ::testing::WithParamInterface<PointCase> {};
 
 TEST_P(PointIndexTest, OutOfRangePointsAreRefusedWithoutWriting) {
