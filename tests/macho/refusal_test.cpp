@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <random>
 #include <stdexcept>
 
 #include "host/macho/image_layout.h"
@@ -191,6 +194,61 @@ TEST(Refusal, AnImportNothingProvidesIsNamed) {
     EXPECT_NE(error.find("imports _emberdriveNowhere from the flat namespace, which the loader does not provide"),
               std::string::npos)
         << error;
+}
+
+}  // namespace
+
+namespace {
+
+// Loads `bytes` from a file and answers the error, empty when it loaded.
+std::string loadError(const macho_test::ScratchDirectory& scratch, const Bytes& bytes) {
+    const std::string path = (scratch.path() / "variant").string();
+    macho_test::writeBytes(path, bytes);
+    std::string error;
+    std::unique_ptr<host::Library> library = host::openMachO(path, &error);
+    if (library) return "";
+    EXPECT_EQ(error.rfind("cannot load " + path + ": ", 0), 0u) << error;
+    return error.empty() ? "(no reason given)" : error;
+}
+
+TEST(Refusal, EveryCutShortFileIsRefused) {
+    if (macho_test::fixturePath().empty()) GTEST_SKIP() << "no macOS toolchain: the fixture bundle was not built";
+    const Bytes whole = macho_test::readBytes(macho_test::fixturePath());
+    macho_test::ScratchDirectory scratch;
+    // The last segment reaches the end of the file, so no prefix is whole.
+    for (size_t size = 0; size < whole.size(); size += size < 256 ? 1 : 97) {
+        const std::string error = loadError(scratch, Bytes(whole.begin(), whole.begin() + ptrdiff_t(size)));
+        EXPECT_NE(error.find("truncated"), std::string::npos) << size << ": " << error;
+    }
+}
+
+TEST(Refusal, RandomDamageToTheTablesNeverCrashes) {
+    if (macho_test::fixturePath().empty()) GTEST_SKIP() << "no macOS toolchain: the fixture bundle was not built";
+    const Bytes whole = macho_test::readBytes(macho_test::fixturePath());
+    const size_t info = commandAt(whole, kLcDyldInfoOnly);
+    // From the rebase stream to the end of the export trie: what dyld reads.
+    const size_t first = read32(whole, info + offsetof(DyldInfoCommand, rebaseOffset));
+    const size_t last = read32(whole, info + offsetof(DyldInfoCommand, exportOffset)) +
+                        read32(whole, info + offsetof(DyldInfoCommand, exportSize));
+    // EMBERDRIVE_SEED replays a run.
+    const char* given = std::getenv("EMBERDRIVE_SEED");
+    const uint64_t seed = given ? std::strtoull(given, nullptr, 0) : std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with EMBERDRIVE_SEED=" + std::to_string(seed) + ")");
+    std::mt19937_64 random(seed);
+    macho_test::ScratchDirectory scratch;
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        Bytes bytes = whole;
+        // Half the rounds damage the load commands, half the dyld tables.
+        const bool commands = round % 2 == 0;
+        std::uniform_int_distribution<size_t> where(
+            commands ? sizeof(MachHeader64) : first,
+            commands ? sizeof(MachHeader64) + read32(whole, 20) - 1 : last - 1);
+        for (int flips = 1 + round % 4; flips > 0; --flips) bytes[where(random)] ^= uint8_t(1 + random() % 255);
+        if (!loadError(scratch, bytes).empty()) ++refused;
+    }
+    std::cout << "seed " << seed << ": " << refused << " of 300 damaged variants refused\n";
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace
