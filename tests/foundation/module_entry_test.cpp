@@ -13,13 +13,14 @@ namespace foundation {
 namespace {
 namespace fs = std::filesystem;
 
-#if defined(_WIN32)
-constexpr const char* binaryFolderName = "x86_64-win";
-#elif defined(__APPLE__)
-constexpr const char* binaryFolderName = "MacOS";
-#else
-constexpr const char* binaryFolderName = "x86_64-linux";
-#endif
+// The folder that holds the binary of a bundle, this platform's or another
+// one's opened through the project's own loader.
+fs::path binaryFolder(const fs::path& bundle) {
+    host::BundleLocation location;
+    std::string error;
+    EXPECT_TRUE(host::locateBundle(bundle.string(), &location, &error)) << error;
+    return fs::path(location.binaryPath).parent_path();
+}
 
 // The probe's view of the module-wide variables.
 struct Probe {
@@ -49,7 +50,7 @@ protected:
         copy_.reset();
     }
 
-    fs::path expectedBindir() const { return copy_->bundle() / "Contents" / binaryFolderName; }
+    fs::path expectedBindir() const { return binaryFolder(copy_->bundle()); }
     fs::path expectedDatadir() const { return copy_->bundle() / "Contents" / "Resources"; }
 
     std::unique_ptr<BundleCopy> copy_;
@@ -158,7 +159,7 @@ TEST_P(SymbolicLinkTest, DirectoriesAreThoseOfTheLinkTarget) {
     ASSERT_EQ(probe.refs(), 1);
     ASSERT_NE(probe.bindir(), nullptr);
     ASSERT_NE(probe.datadir(), nullptr);
-    EXPECT_EQ(std::string(probe.bindir()), (target / "Contents" / binaryFolderName).string());
+    EXPECT_EQ(std::string(probe.bindir()), binaryFolder(target).string());
     EXPECT_EQ(std::string(probe.datadir()), (target / "Contents" / "Resources").string());
 }
 
@@ -175,10 +176,10 @@ TEST_F(ModuleEntryTest, AttachEntersOnceWithBackslashDirectories) {
     ASSERT_NE(probe_->bindir(), nullptr);
     ASSERT_NE(probe_->datadir(), nullptr);
     const std::string bindir = probe_->bindir(), datadir = probe_->datadir();
-    const std::string binaryFolder = std::string("\\") + binaryFolderName;
-    ASSERT_GT(bindir.size(), binaryFolder.size());
-    EXPECT_EQ(bindir.substr(bindir.size() - binaryFolder.size()), binaryFolder);
-    EXPECT_EQ(datadir, bindir.substr(0, bindir.size() - binaryFolder.size()) + "\\Resources");
+    const std::string folder = "\\x86_64-win";
+    ASSERT_GT(bindir.size(), folder.size());
+    EXPECT_EQ(bindir.substr(bindir.size() - folder.size()), folder);
+    EXPECT_EQ(datadir, bindir.substr(0, bindir.size() - folder.size()) + "\\Resources");
 }
 
 #endif
