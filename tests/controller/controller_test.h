@@ -1,0 +1,48 @@
+#pragma once
+// A loaded module and a fresh edit controller for each test, with the
+// helpers the controller tests share.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/edit_controller.h"
+#include "host/midi_mapping.h"
+#include "host/module.h"
+#include "params/parameters.h"
+
+namespace controller_test {
+
+// The bundle under test: the build's own, unless EMBERDRIVE_BUNDLE names
+// another (the Windows or macOS module).
+std::string bundlePath();
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A second controller from the same factory, not initialized.
+    host::EditController createController() const;
+
+    std::unique_ptr<host::Module> module_;
+    host::PluginFactory factory_;
+    host::EditController controller_;  // initialized without a context
+};
+
+// The text of a UTF-16 field up to its terminator, as UTF-8.
+std::string shown(const char16* text);
+
+// Checks that the controller holds `plain` for a parameter: its normalized
+// value is the one the controller maps `plain` to (NaN for NaN).
+::testing::AssertionResult holds(const host::EditController& controller, ParamID id, double plain);
+
+// The bytes of a state: two little-endian floats.
+std::vector<uint8_t> stateBytes(float gain, float bias);
+
+inline constexpr ParamID kUnknownIds[] = {0u, 1u, 0x686af6feu, 0x03b15d5au, 0xffffffffu};
+
+}  // namespace controller_test
