@@ -6,25 +6,8 @@
 #include <memory>
 #include <string>
 
-#if __has_include("host/macho/library.h")
+// `Library`, the loaded binary, is shared with the Mach-O loader.
 #include "host/macho/library.h"
-#else
-namespace host {
-
-// A loaded binary. Destroying it unloads the binary; every pointer obtained
-// from it is invalid afterwards.
-class Library {
-public:
-    virtual ~Library() = default;
-    // Address of an exported function or variable, or null. `name` is the
-    // plain C name; a Mach-O loader adds the leading '_' itself.
-    virtual void* symbol(const char* name) = 0;
-    // The path the binary was opened from.
-    virtual const std::string& path() const = 0;
-};
-
-}  // namespace host
-#endif
 
 namespace host {
 

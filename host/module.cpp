@@ -57,8 +57,8 @@ Module::~Module() {
 }
 
 bool Module::enter() {
-    // The library handle the entry functions receive is unused by modules of
-    // this format's convention, so none is passed.
+    // ModuleEntry and bundleEntry take the host's handle of the library,
+    // which modules do not use and a Library does not expose: null is passed.
     const bool ready = entry_ ? entry_(nullptr) : initDll_ ? initDll_() : true;
     if (ready) ++entries_;
     return ready;
