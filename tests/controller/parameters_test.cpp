@@ -6,12 +6,21 @@
 #include <cstring>
 #include <limits>
 
+#include "tests/controller/case_name.h"
 #include "tests/controller/controller_test.h"
 
 namespace controller_test {
 namespace {
 
 using Parameters = ControllerTest;
+
+std::string parameterName(ParamID id) { return id == kParamGainId ? "Gain" : "Bias"; }
+
+// Names rows by their parameter and their first value.
+template <class Row, double Row::*value>
+std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+    return parameterName(info.param.id) + "_" + caseName(info.param.*value);
+}
 
 TEST_F(Parameters, CountIsTwo) { EXPECT_EQ(controller_.getParameterCount(), 2); }
 
@@ -48,7 +57,8 @@ TEST_P(ParameterInfoRecords, FillTheWholeRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Both, ParameterInfoRecords,
                          ::testing::Values(InfoRow{0, kParamGainId, u"Gain", 0.09090909090909091},
-                                           InfoRow{1, kParamBiasId, u"Bias", 0.5}));
+                                           InfoRow{1, kParamBiasId, u"Bias", 0.5}),
+                         [](const ::testing::TestParamInfo<InfoRow>& info) { return parameterName(info.param.id); });
 
 class RefusedIndex : public ControllerTest, public ::testing::WithParamInterface<int32_t> {};
 
@@ -62,7 +72,8 @@ TEST_P(RefusedIndex, LeavesTheRecordByteForByte) {
     EXPECT_EQ(controller_.getParameterInfo(GetParam(), nullptr), kResultFalse);
 }
 
-INSTANTIATE_TEST_SUITE_P(Indices, RefusedIndex, ::testing::Values(2, 3, -1, -2, 1000, INT32_MAX, INT32_MIN));
+INSTANTIATE_TEST_SUITE_P(Indices, RefusedIndex, ::testing::Values(2, 3, -1, -2, 1000, INT32_MAX, INT32_MIN),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return caseName(std::to_string(info.param)); });
 
 TEST_F(Parameters, NoRecordForAValidIndexIsAnInvalidArgument) {
     EXPECT_EQ(controller_.getParameterInfo(0, nullptr), kInvalidArgument);
@@ -87,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, Mapping, ::testing::Values(
     MappingRow{kParamGainId, 0.5, 5.05}, MappingRow{kParamGainId, 0.09090909090909091, 1.0},
     MappingRow{kParamBiasId, 0.0, -2.5}, MappingRow{kParamBiasId, 0.5, 0.0},
     MappingRow{kParamBiasId, 1.0, 2.5}, MappingRow{kParamBiasId, 0.25, -1.25},
-    MappingRow{kParamBiasId, 2.0, 7.5}, MappingRow{kParamBiasId, -1.0, -7.5}));
+    MappingRow{kParamBiasId, 2.0, 7.5}, MappingRow{kParamBiasId, -1.0, -7.5}),
+    (rowName<MappingRow, &MappingRow::normalized>));
 
 struct PlainRow {
     ParamID id;
@@ -104,7 +116,8 @@ TEST_P(InverseMapping, PlainToNormalized) {
 INSTANTIATE_TEST_SUITE_P(Rows, InverseMapping, ::testing::Values(
     PlainRow{kParamGainId, 1.0, 0.09090909090909091}, PlainRow{kParamGainId, 20.0, (20.0 - 0.1) / 9.9},
     PlainRow{kParamGainId, 0.1, 0.0}, PlainRow{kParamBiasId, 0.0, 0.5}, PlainRow{kParamBiasId, -2.5, 0.0},
-    PlainRow{kParamBiasId, 5.0, 1.5}, PlainRow{kParamBiasId, -5.0, -0.5}));
+    PlainRow{kParamBiasId, 5.0, 1.5}, PlainRow{kParamBiasId, -5.0, -0.5}),
+    (rowName<PlainRow, &PlainRow::plain>));
 
 // setParamNormalized maps, then clamps to the range; a NaN is stored as is.
 struct SetRow {
@@ -132,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SetNormalized, ::testing::Values(
     SetRow{kParamGainId, 0.0, 0.1}, SetRow{kParamGainId, 1.0, 10.0},
     SetRow{kParamGainId, 0.5, 5.05}, SetRow{kParamBiasId, 0.25, -1.25},
     SetRow{kParamGainId, inf, 10.0}, SetRow{kParamGainId, -inf, 0.1},
-    SetRow{kParamBiasId, 1e300, 2.5}, SetRow{kParamBiasId, nan, nan}));
+    SetRow{kParamBiasId, 1e300, 2.5}, SetRow{kParamBiasId, nan, nan}),
+    (rowName<SetRow, &SetRow::normalized>));
 
 TEST_F(Parameters, SetNormalizedClampsToExactlyTheBounds) {
     ASSERT_EQ(controller_.setParamNormalized(kParamGainId, 1.5), kResultOk);
@@ -167,7 +181,8 @@ TEST_P(UnknownId, ValueAnswersAreZero) {
     EXPECT_EQ(controller_.plainParamToNormalized(GetParam(), 5.0), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, UnknownId, ::testing::ValuesIn(kUnknownIds));
+INSTANTIATE_TEST_SUITE_P(Ids, UnknownId, ::testing::ValuesIn(kUnknownIds),
+                         [](const ::testing::TestParamInfo<ParamID>& info) { return "id_" + std::to_string(info.param); });
 
 TEST_F(Parameters, NoEditorView) {
     for (const char* name : {"editor", "", "anything"}) EXPECT_EQ(controller_.createView(name), nullptr) << name;

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "host/text.h"
+#include "tests/controller/case_name.h"
 #include "tests/controller/controller_test.h"
 #include "tests/controller/guarded_memory.h"
 
@@ -61,6 +62,12 @@ struct FormatRow {
     const char* text;
 };
 
+std::string parameterName(ParamID id) { return id == kParamGainId ? "Gain" : "Bias"; }
+
+std::string formatRowName(const ::testing::TestParamInfo<FormatRow>& info) {
+    return parameterName(info.param.id) + "_" + caseName(info.param.normalized) + "_shows_" + caseName(info.param.text);
+}
+
 class FormatNormalized : public ControllerTest, public ::testing::WithParamInterface<FormatRow> {};
 
 TEST_P(FormatNormalized, ShowsThePlainValueCutOffToHundredths) {
@@ -77,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatNormalized, ::testing::Values(
     FormatRow{kParamGainId, 0.25, "2.57"}, FormatRow{kParamBiasId, 0.0, "-2.50"},
     FormatRow{kParamBiasId, 0.5, "0.00"}, FormatRow{kParamBiasId, 1.0, "2.50"},
     FormatRow{kParamBiasId, 0.25, "-1.24"}, FormatRow{kParamBiasId, 0.75, "1.24"},
-    FormatRow{kParamBiasId, 0.4, "-0.50"}));
+    FormatRow{kParamBiasId, 0.4, "-0.50"}), formatRowName);
 
 // Values outside 0 to 1 show as mapped, not clamped; those without a
 // decimal text of 128 units show fixed words.
@@ -87,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Unclamped, FormatNormalized, ::testing::Values(
     FormatRow{kParamGainId, -1e300, "-overflow"}, FormatRow{kParamBiasId, inf, "inf"},
     FormatRow{kParamBiasId, -inf, "-inf"}, FormatRow{kParamGainId, std::nan(""), "nan"},
     FormatRow{kParamBiasId, 1e307, "overflow"},
-    FormatRow{kParamBiasId, std::numeric_limits<double>::max(), "inf"}));
+    FormatRow{kParamBiasId, std::numeric_limits<double>::max(), "inf"}), formatRowName);
 
 // A normalized value of parameter `id` that maps to exactly `plain`, found
 // among the doubles next to the inverse mapping's answer; NaN if none does.
@@ -120,7 +127,24 @@ TEST_P(FormatPlainThroughGain, ShowsTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, FormatPlainThroughGain, ::testing::Values(
     PlainRow{0.09, "0.08"}, PlainRow{0.99, "0.98"}, PlainRow{99.99, "99.98"},
-    PlainRow{123.456, "123.45"}, PlainRow{100.0, "100.00"}, PlainRow{1.999, "1.99"}, PlainRow{0.3, "0.29"}));
+    PlainRow{123.456, "123.45"}, PlainRow{100.0, "100.00"}, PlainRow{1.999, "1.99"}, PlainRow{0.3, "0.29"}),
+    [](const ::testing::TestParamInfo<PlainRow>& info) { return caseName(info.param.plain); });
+
+// The longest decimal texts fill the field up to its last unit, right
+// before the guard page; one digit more shows the fixed word.
+TEST_F(Text, TheLongestTextsEndAtTheFieldsLastUnit) {
+    struct Case {
+        ParamID id;
+        double normalized;
+        size_t length;
+    };
+    for (const Case& c : {Case{kParamGainId, 5e123 / 9.9, 127}, Case{kParamBiasId, -1e122, 127},
+                          Case{kParamGainId, 5e124 / 9.9, 8}, Case{kParamBiasId, -1e123, 9}}) {
+        HostField field;
+        ASSERT_EQ(controller_.getParamStringByValue(c.id, c.normalized, field.units()), kResultOk);
+        EXPECT_EQ(field.text().size(), c.length) << field.text();
+    }
+}
 
 TEST_F(Text, AnUnknownIdLeavesTheFieldAlone) {
     for (ParamID id : kUnknownIds) {
@@ -167,7 +191,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReadTyped, ::testing::Values(
     ReadRow{kParamBiasId, u"", 0.5}, ReadRow{kParamBiasId, u"-", 0.5},
     ReadRow{kParamGainId, u"1,5", 0.09090909090909091}, ReadRow{kParamBiasId, u"1.2.3", (1.2 + 2.5) / 5.0},
     ReadRow{kParamGainId, u"0.09", (0.09000000000000002 - 0.1) / 9.9},
-    ReadRow{kParamGainId, u"20", (20.0 - 0.1) / 9.9}, ReadRow{kParamBiasId, u"-10", -1.5}));
+    ReadRow{kParamGainId, u"20", (20.0 - 0.1) / 9.9}, ReadRow{kParamBiasId, u"-10", -1.5}),
+    [](const ::testing::TestParamInfo<ReadRow>& info) {
+        return parameterName(info.param.id) + "_" + caseName(std::u16string_view(info.param.text));
+    });
 
 TEST_F(Text, AnUnknownIdWritesNoValue) {
     HostText text(u"1.00");

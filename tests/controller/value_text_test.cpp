@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "params/tchar_to_d.h"
+#include "tests/controller/case_name.h"
 #include "vst3/value_text.h"
 
 namespace {
@@ -60,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatPlain, ::testing::Values(
     FormatRow{1e300, "overflow"}, FormatRow{-1e300, "-overflow"},
     FormatRow{std::numeric_limits<double>::max(), "overflow"},
     FormatRow{-std::numeric_limits<double>::max(), "-overflow"},
-    FormatRow{5e124, "overflow"}, FormatRow{-5e123, "-overflow"}));
+    FormatRow{5e124, "overflow"}, FormatRow{-5e123, "-overflow"}),
+    [](const ::testing::TestParamInfo<FormatRow>& info) {
+        return controller_test::caseName(info.param.plain) + "_" + std::to_string(info.index);
+    });
 
 TEST(FormatSignallingNan, ShowsNan) {
     EXPECT_EQ(formatted(std::numeric_limits<double>::signaling_NaN()), "nan");
@@ -155,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadText, ::testing::Values(
     ReadRow{u"abc", 0.0}, ReadRow{u"+1", 0.0}, ReadRow{u" 1", 0.0}, ReadRow{u"", 0.0},
     ReadRow{u"1,5", 1.0}, ReadRow{u"1.2.3", 1.2}, ReadRow{u"-", -0.0}, ReadRow{u"--1", -0.0},
     ReadRow{u"1-2", 1.0}, ReadRow{u"0.09", 0.09000000000000002}, ReadRow{u"-0.00", -0.0},
-    ReadRow{u"007", 7.0}, ReadRow{u"\uff11", 0.0}));
+    ReadRow{u"007", 7.0}, ReadRow{u"\uff11", 0.0}),
+    [](const ::testing::TestParamInfo<ReadRow>& info) {
+        return "text_" + controller_test::caseName(std::u16string_view(info.param.text));
+    });
 
 // The digits after the point are scaled by 0.1 multiplied up, not by exact
 // powers of ten: 0.09 reads as 9 times (0.1 times 0.1).
