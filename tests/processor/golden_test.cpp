@@ -1,0 +1,58 @@
+// The processor through the VST3 interface gives the engine's golden vectors
+// bit for bit, however the host cuts the blocks and on whichever side of a
+// block edge it puts the changes.
+
+#include "processor_support.h"
+
+namespace processor {
+namespace {
+
+struct GoldenRun {
+    const char* name;
+    uint32_t blockSize;
+    Placement placement;
+};
+
+class Golden : public testing::TestWithParam<GoldenRun> {};
+
+TEST_P(Golden, EveryCaseBitForBit) {
+    const GoldenRun& run = GetParam();
+    const golden::CoefficientSet set = coefficientSet();
+    ASSERT_FALSE(goldenCases().empty());
+    for (const golden::Case& c : goldenCases()) {
+        SCOPED_TRACE(c.name + " (" + golden::coefficientSetName(set) + " coefficients)");
+        auto p = startSettled(c.sampleRate, c.gainNormalized, c.biasNormalized);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(bitsEqual(c.expected(set), render(*p, c.input, run.blockSize, automationOf(c), run.placement)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, Golden,
+    testing::Values(GoldenRun{"blocksOf1", 1, Placement::blockStart},
+                    GoldenRun{"blocksOf13", 13, Placement::blockStart},
+                    GoldenRun{"blocksOf64", 64, Placement::blockStart},
+                    GoldenRun{"blocksOf100", 100, Placement::blockStart},
+                    GoldenRun{"blocksOf512", 512, Placement::blockStart},
+                    GoldenRun{"blocksOf4096", 4096, Placement::blockStart},
+                    GoldenRun{"blocksOf1ChangesAtTheEndOfThePreviousBlock", 1, Placement::endOfPreviousBlock},
+                    GoldenRun{"blocksOf13ChangesAtTheEndOfThePreviousBlock", 13, Placement::endOfPreviousBlock},
+                    GoldenRun{"blocksOf64ChangesAtTheEndOfThePreviousBlock", 64, Placement::endOfPreviousBlock},
+                    GoldenRun{"blocksOf333ChangesAtTheEndOfThePreviousBlock", 333, Placement::endOfPreviousBlock},
+                    GoldenRun{"blocksOf4096ChangesAtTheEndOfThePreviousBlock", 4096, Placement::endOfPreviousBlock}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Golden, RandomBlockLengthsBitForBit) {
+    const uint32_t seed = testSeed();
+    const golden::CoefficientSet set = coefficientSet();
+    for (const golden::Case& c : goldenCases()) {
+        SCOPED_TRACE(c.name);
+        auto p = startSettled(c.sampleRate, c.gainNormalized, c.biasNormalized);
+        const std::vector<Automation> automation = automationOf(c);
+        const std::vector<uint32_t> blocks = randomBlockPlan(c.input.size(), 700, seed, automation);
+        EXPECT_TRUE(bitsEqual(c.expected(set), render(*p, c.input, blocks, automation)));
+    }
+}
+
+}  // namespace
+}  // namespace processor
