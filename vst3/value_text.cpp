@@ -32,10 +32,13 @@ struct TextWriter {
     void finish() { text[length] = 0; }
 };
 
-// The digit a truncated quotient names. For every value whose text fits the
-// field the quotient lies in [0, 10), or just below 0 after a rounding
-// remainder, which truncates to 0 as well; the bounds only keep the integer
-// conversion defined.
+// The digit a truncated quotient names. Below about 10^22 the quotient lies
+// in [0, 10), or just below 0 after a rounding remainder, which truncates to
+// 0 as well. Above, powers of ten made by repeated multiplication are
+// inexact, and for a few values d times p overshoots v: the remainder turns
+// negative and later quotients name no digit at all (7e22 reaches -8388,
+// which as a unit would be a lone surrogate). Those places show '0' (and a
+// quotient of 10 or more '9'), so the text stays a number.
 int digitOf(double quotient) {
     if (!(quotient > -1.0)) return 0;  // NaN too
     if (quotient >= 10.0) return 9;

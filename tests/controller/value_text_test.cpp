@@ -4,6 +4,7 @@
 // reader's arithmetic on every platform.
 
 #include <cmath>
+#include <iostream>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -88,6 +89,26 @@ TEST(FormatLongest, FillsTheFieldExactly) {
     }
 }
 
+// Above 10^22 powers of ten are no longer exact doubles, and for a few
+// values d times p overshoots v: the remainder turns negative and the next
+// quotients name no digit (7e22 reaches -8388). Those places show '0' and the
+// text stays a number close to the value.
+TEST(FormatInexactPowers, StillShowOnlyDigits) {
+    for (double magnitude : {0x1.da56a4b0835bfp+75, 0x1.83bdac6ae9bc1p+94, 0x1.bbbbf868fa2cfp+112,
+                             0x1.f877aa9deba3fp+155, 0x1.def59d99d300dp+168, 0x1.2f9d8459d70bfp+272}) {
+        for (double plain : {magnitude, -magnitude}) {
+            const std::string text = formatted(plain);
+            const size_t first = plain < 0 ? 1 : 0;
+            const size_t point = text.size() - 3;
+            ASSERT_EQ(text[point], '.') << text;
+            EXPECT_EQ(point - first, static_cast<size_t>(std::floor(std::log10(magnitude))) + 1) << text;
+            for (size_t i = first; i < text.size(); ++i)
+                if (i != point) EXPECT_TRUE(text[i] >= '0' && text[i] <= '9') << plain << " shows " << text;
+            EXPECT_NEAR(std::stod(text) / plain, 1.0, 1e-3) << text;
+        }
+    }
+}
+
 // Only the text and its terminator are written.
 TEST(FormatField, LeavesTheUnitsAfterTheTerminatorAlone) {
     for (double plain : {1.0, -2.5, 123.456, std::nan(""), -inf, 1e300}) {
@@ -105,6 +126,7 @@ TEST(FormatField, LeavesTheUnitsAfterTheTerminatorAlone) {
 TEST(FormatProperty, CutsOffToHundredthsBelowABillion) {
     if (std::numeric_limits<long double>::digits < 60) GTEST_SKIP() << "no 64-bit long double mantissa here";
     uint64_t state = 0x9E3779B97F4A7C15u;
+    std::cout << "xorshift seed 0x9E3779B97F4A7C15\n";
     auto next = [&state] {
         state ^= state << 13;
         state ^= state >> 7;
