@@ -26,13 +26,18 @@ TEST(Initialize, SecondCallIsRefusedAndKeepsTheChangedValues) {
 }
 
 TEST(Initialize, AfterTerminateStartsOver) {
-    auto p = startSettled(48000, 1.0, 0.0);
-    ASSERT_EQ(p->terminate(), kResultOk);
-    ASSERT_EQ(p->initialize(), kResultOk);
-    EXPECT_EQ(savedState(*p), (StateValues{1.0f, 0.0f})) << describe(savedState(*p));
-    // Both bus flags are cleared: an activation without activating them again is silent.
-    ASSERT_EQ(p->setActive(true), kResultOk);
-    EXPECT_TRUE(allZero(render(*p, signal, 512)));
+    // Each bus flag must be cleared: activating only the other one again
+    // leaves the processor silent.
+    for (const bool input : {true, false}) {
+        SCOPED_TRACE(input ? "input bus activated again" : "output bus activated again");
+        auto p = startSettled(48000, 1.0, 0.0);
+        ASSERT_EQ(p->terminate(), kResultOk);
+        ASSERT_EQ(p->initialize(), kResultOk);
+        EXPECT_EQ(savedState(*p), (StateValues{1.0f, 0.0f})) << describe(savedState(*p));
+        ASSERT_EQ(p->component().activateBus(kAudio, input ? kInput : kOutput, 0, 1), kResultOk);
+        ASSERT_EQ(p->setActive(true), kResultOk);
+        EXPECT_TRUE(allZero(render(*p, signal, 512)));
+    }
 }
 
 TEST(Initialize, WithEmptyContextStillCountsAsNotInitialized) {

@@ -225,18 +225,21 @@ TEST(LoadedState, AutomationBeforeTheLoadIsOverwrittenByIt) {
 // the IComponent pointer points to.
 class HeldLock {
 public:
-    explicit HeldLock(host::Processor& p) : plugin_(reinterpret_cast<Plugin*>(p.component().get())) {
+    enum class Release { asAStateCall, only };
+    explicit HeldLock(host::Processor& p, Release release = Release::asAStateCall)
+        : plugin_(reinterpret_cast<Plugin*>(p.component().get())), release_(release) {
         EXPECT_EQ(__atomic_exchange_n(&plugin_->parameterLock, 1, __ATOMIC_SEQ_CST), 0);
     }
     // Every holder other than the audio thread leaves the values to be
     // reconciled at the next block edge.
     ~HeldLock() {
-        plugin_->parametersSynced = 0;
+        if (release_ == Release::asAStateCall) plugin_->parametersSynced = 0;
         __atomic_exchange_n(&plugin_->parameterLock, 0, __ATOMIC_SEQ_CST);
     }
 
 private:
     Plugin* plugin_;
+    Release release_;
 };
 
 TEST(BusyLock, AutomationReachesTheEngineAtTheFirstEdgeAfterTheRelease) {
@@ -255,6 +258,25 @@ TEST(BusyLock, AutomationReachesTheEngineAtTheFirstEdgeAfterTheRelease) {
     auto meant = startSettled(48000);
     EXPECT_TRUE(bitsEqual(twoBlocks(*meant, {}, {{gainId, 0, 1.0}}).second, second));
     EXPECT_EQ(savedState(*p), (StateValues{10.0f, 0.0f}));
+}
+
+TEST(BusyLock, ASaveBetweenBlocksMakesTheAudioThreadReconcile) {
+    // The lock was busy for reasons of its own; the save that follows is
+    // what must send the audio thread's changes on.
+    auto p = startSettled(48000);
+    {
+        HeldLock lock(*p, HeldLock::Release::only);
+        std::vector<float> first(64);
+        host::ParameterChanges changes({{gainId, 0, 1.0}});
+        ASSERT_EQ(p->process(blockA.data(), first.data(), 64, changes.changes()), kResultOk);
+    }
+    host::MemoryStream stream;
+    ASSERT_EQ(p->component().getState(stream.stream()), kResultOk);
+    EXPECT_EQ(stream.bytes(), stateBytes(1.0f, 0.0f)) << "the save sees the values from before the busy block";
+    std::vector<float> second(64);
+    ASSERT_EQ(p->process(blockB.data(), second.data(), 64), kResultOk);
+    auto meant = startSettled(48000);
+    EXPECT_TRUE(bitsEqual(twoBlocks(*meant, {}, {{gainId, 0, 1.0}}).second, second));
 }
 
 }  // namespace

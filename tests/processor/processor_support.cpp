@@ -224,7 +224,7 @@ std::vector<float> render(host::Processor& processor, const std::vector<float>& 
     std::map<std::pair<uint32_t, ParamID>, double> changes;
     for (const Automation& a : automation) changes[{a.sample, a.id}] = a.normalized;
 
-    std::vector<float> output(input.size(), 0.0f);
+    std::vector<float> output(input.size(), unwritten);
     size_t start = 0;
     for (uint32_t length : blocks) {
         const size_t end = start + length;

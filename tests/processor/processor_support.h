@@ -97,9 +97,15 @@ std::vector<uint32_t> randomBlockPlan(size_t length, uint32_t maxBlock, uint32_t
                                       const std::vector<Automation>& automation = {},
                                       Placement placement = Placement::blockStart, uint32_t minBlock = 1);
 
+// What render's output holds where the processor writes nothing: far from
+// anything the effect can produce, and finite, so that no guard against bad
+// values could hide it.
+inline constexpr float unwritten = 1234.5f;
+
 // Processes `input` in the given blocks, sending each change as `placement`
-// says. With endOfPreviousBlock a decoy point (which must never be applied)
-// goes in front of the real one where the block leaves room for it.
+// says; samples the processor does not write come back as `unwritten`.
+// With endOfPreviousBlock a decoy point (which must never be applied) goes
+// in front of the real one where the block leaves room for it.
 std::vector<float> render(host::Processor& processor, const std::vector<float>& input,
                           const std::vector<uint32_t>& blocks, const std::vector<Automation>& automation = {},
                           Placement placement = Placement::blockStart);
