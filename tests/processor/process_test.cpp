@@ -133,6 +133,47 @@ INSTANTIATE_TEST_SUITE_P(Bits, FloatMode,
                                          ModeCase{"neitherRoundingUp", 0x4000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An empty change list that notes the floating-point mode whenever the
+// processor asks for its count, which it does at both edges of the block,
+// inside the call.
+struct ModeProbe {
+    const IParameterChangesVtbl* vtbl = &table;
+    std::vector<unsigned int> modes;
+
+    IParameterChanges* changes() { return reinterpret_cast<IParameterChanges*>(this); }
+    static ModeProbe& of(IParameterChanges* self) { return *reinterpret_cast<ModeProbe*>(self); }
+    static tresult queryInterface(IParameterChanges*, const unsigned char*, void** out) {
+        *out = nullptr;
+        return kNoInterface;
+    }
+    static uint32_t count(IParameterChanges*) { return 1; }
+    static int32_t getParameterCount(IParameterChanges* self) {
+        of(self).modes.push_back(_mm_getcsr());
+        return 0;
+    }
+    static IParamValueQueue* getParameterData(IParameterChanges*, int32_t) { return nullptr; }
+    static IParamValueQueue* addParameterData(IParameterChanges*, const ParamID*, int32_t*) { return nullptr; }
+    static constexpr IParameterChangesVtbl table = {queryInterface, count, count,
+                                                    getParameterCount, getParameterData, addParameterData};
+};
+
+TEST_P(FloatMode, InsideTheCallBothBitsAreSet) {
+    auto active = startSettled(48000);
+    auto silent = createProcessor();
+    ASSERT_EQ(silent->initialize(), kResultOk);
+    std::vector<float> in(100, 0.5f), out(100);
+    for (host::Processor* p : {active.get(), silent.get()}) {
+        ModeProbe probe;
+        _mm_setcsr((saved_ & ~(flushToZero | denormalsAreZero)) | GetParam().bits);
+        p->process(in.data(), out.data(), 100, probe.changes());
+        _mm_setcsr(saved_);
+        ASSERT_EQ(probe.modes.size(), 2u);
+        for (unsigned int mode : probe.modes)
+            EXPECT_EQ(mode & (flushToZero | denormalsAreZero), flushToZero | denormalsAreZero)
+                << (p == active.get() ? "active" : "silent");
+    }
+}
+
 TEST(FloatModeInside, SubnormalInputIsSilenceWhateverTheHostsMode) {
     const unsigned int saved = _mm_getcsr();
     _mm_setcsr(saved & ~(flushToZero | denormalsAreZero));
