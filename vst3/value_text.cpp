@@ -3,8 +3,9 @@
 // The decimal steps run in double arithmetic exactly as written, one rounded
 // operation at a time: 0.1 and 0.01 have no exact double, so a value that is
 // an exact number of hundredths in decimal often shows one hundredth less
-// (1.25 shows "1.24"). Hosts and saved automation texts depend on this, so
-// none of the operations below may be merged, reordered or rounded.
+// (1.25 shows "1.24"). Every build on every platform must show the same
+// text, so none of the operations below may be merged, reordered or
+// rounded differently.
 
 namespace {
 
