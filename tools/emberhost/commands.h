@@ -19,3 +19,5 @@ enum : int { exitOk = 0, exitFailure = 1, exitUsage = 2 };
 
 int describeCommand(const Arguments& arguments);
 int moduleInfoCommand(const Arguments& arguments);
+int renderCommand(const Arguments& arguments);
+int demoSweepCommand(const Arguments& arguments);

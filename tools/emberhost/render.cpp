@@ -1,0 +1,275 @@
+// emberhost render: runs a mono audio file through a bundle's processor the
+// way a host does, at the file's sample rate and in blocks of a chosen size,
+// and writes the result as a 32-bit float WAV file. Gain and Bias are given
+// as plain values and turned into the normalized values the processor takes
+// by the bundle's own edit controller; an automation file adds change points.
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/component.h"
+#include "host/edit_controller.h"
+#include "host/host_application.h"
+#include "host/module.h"
+#include "host/process_data.h"
+#include "host/processor.h"
+#include "host/result.h"
+#include "host/text.h"
+#include "tools/emberhost/commands.h"
+#include "tools/emberhost/render_audio_file.h"
+#include "tools/emberhost/render_automation.h"
+#include "tools/emberhost/render_progress.h"
+
+namespace {
+
+const char* const usage =
+    "usage: emberhost render <bundle> <input file> <output.wav> [--gain G] [--bias B]\n"
+    "                        [--block N] [--automation FILE]\n"
+    "  --gain, --bias     plain values (defaults: the parameters' defaults)\n"
+    "  --block            samples per block, 1 to 8192 (default 512)\n"
+    "  --automation       lines of <time in samples> <parameter> <normalized value>;\n"
+    "                     a point inside a block takes effect from the next block on\n";
+
+struct RenderOptions {
+    std::string bundle, input, output, automation;
+    std::optional<double> gain, bias;
+    int32_t block = 512;
+};
+
+bool parseNumber(const std::string& text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
+bool parseOptions(const Arguments& arguments, RenderOptions* options, std::string* error) {
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.rfind("--", 0) != 0) {
+            positional.push_back(argument);
+            continue;
+        }
+        if (i + 1 == arguments.size()) {
+            *error = argument + " needs a value";
+            return false;
+        }
+        const std::string& value = arguments[++i];
+        double number = 0.0;
+        if (argument == "--gain" || argument == "--bias") {
+            if (!parseNumber(value, &number)) {
+                *error = argument + " takes a number, not '" + value + "'";
+                return false;
+            }
+            (argument == "--gain" ? options->gain : options->bias) = number;
+        } else if (argument == "--block") {
+            if (!parseNumber(value, &number) || number != static_cast<int32_t>(number) || number < 1 || number > 8192) {
+                *error = "--block takes a whole number from 1 to 8192, not '" + value + "'";
+                return false;
+            }
+            options->block = static_cast<int32_t>(number);
+        } else if (argument == "--automation") {
+            options->automation = value;
+        } else {
+            *error = "unknown option " + argument;
+            return false;
+        }
+    }
+    if (positional.size() != 3) {
+        *error = "expected a bundle, an input file and an output file";
+        return false;
+    }
+    options->bundle = positional[0];
+    options->input = positional[1];
+    options->output = positional[2];
+    return true;
+}
+
+std::string lowercase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::optional<Tuid> classOfCategory(const host::PluginFactory& factory, const char* category) {
+    for (int32_t i = 0; i < factory.countClasses(); ++i) {
+        PClassInfo info{};
+        if (factory.getClassInfo(i, &info) != kResultOk || host::fieldText(info.category) != category) continue;
+        Tuid id;
+        std::memcpy(id.bytes, info.cid, 16);
+        return id;
+    }
+    return std::nullopt;
+}
+
+// The parameters as the bundle's edit controller describes them.
+struct Parameter {
+    ParamID id;
+    std::string title;
+    double min, max;  // plain values at normalized 0 and 1
+};
+
+class Parameters {
+public:
+    bool load(const host::PluginFactory& factory, const host::Component& component, std::string* error) {
+        unsigned char cid[16] = {};
+        if (component.getControllerClassId(cid) != kResultOk) {
+            *error = "the processor names no edit controller";
+            return false;
+        }
+        Tuid id;
+        std::memcpy(id.bytes, cid, 16);
+        tresult result = kResultOk;
+        controller_ = host::EditController(factory.create<IEditController>(id, &result));
+        if (!controller_ || controller_.initialize(hostApplication_.context()) != kResultOk) {
+            *error = "the edit controller cannot be created (" + host::resultName(result) + ")";
+            return false;
+        }
+        for (int32_t i = 0; i < controller_.getParameterCount(); ++i) {
+            ParameterInfo info{};
+            if (controller_.getParameterInfo(i, &info) != kResultOk) continue;
+            list_.push_back({info.id, host::utf8(info.title), controller_.normalizedParamToPlain(info.id, 0.0),
+                             controller_.normalizedParamToPlain(info.id, 1.0)});
+        }
+        return true;
+    }
+    ~Parameters() {
+        if (controller_) controller_.terminate();
+    }
+
+    // A title in any case, or an ID in decimal or 0x hex.
+    const Parameter* find(const std::string& name) const {
+        for (const Parameter& p : list_)
+            if (lowercase(p.title) == lowercase(name)) return &p;
+        char* end = nullptr;
+        const unsigned long long number = std::strtoull(name.c_str(), &end, 0);
+        if (name.empty() || *end != '\0') return nullptr;
+        for (const Parameter& p : list_)
+            if (p.id == number) return &p;
+        return nullptr;
+    }
+
+    // The normalized value of a plain one, or nothing outside the range.
+    std::optional<double> normalized(const Parameter& p, double plain) const {
+        if (!(plain >= std::min(p.min, p.max) && plain <= std::max(p.min, p.max))) return std::nullopt;
+        return std::clamp(controller_.plainParamToNormalized(p.id, plain), 0.0, 1.0);
+    }
+
+private:
+    host::HostApplication hostApplication_;
+    host::EditController controller_;
+    std::vector<Parameter> list_;
+};
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "emberhost render: %s\n", message.c_str());
+    return exitFailure;
+}
+
+}  // namespace
+
+int renderCommand(const Arguments& arguments) {
+    RenderOptions options;
+    std::string error;
+    if (!parseOptions(arguments, &options, &error)) {
+        std::fprintf(stderr, "emberhost render: %s\n%s", error.c_str(), usage);
+        return exitUsage;
+    }
+
+    std::unique_ptr<SoundFileReader> input = SoundFileReader::open(options.input, &error);
+    if (!input) return fail(error);
+    if (input->channels() != 1)
+        return fail(options.input + " has " + std::to_string(input->channels()) +
+                    " channels; the plug-in is mono, so mix the file down or split its channels first");
+
+    std::unique_ptr<host::Module> module = host::Module::load(options.bundle, &error);
+    if (!module) return fail(error);
+    const host::PluginFactory factory = module->factory();
+    const std::optional<Tuid> processorClass = factory ? classOfCategory(factory, "Audio Module Class") : std::nullopt;
+    if (!processorClass) return fail(options.bundle + ": no audio processor class");
+    std::unique_ptr<host::Processor> processor = host::Processor::create(factory, *processorClass, &error);
+    if (!processor) return fail(error);
+    Parameters parameters;
+    if (!parameters.load(factory, processor->component(), &error)) return fail(error);
+
+    // The starting values, settled so the file does not begin with a glide.
+    std::vector<host::ParameterPoint> start;
+    const struct {
+        const char* name;
+        const std::optional<double>& plain;
+    } given[] = {{"gain", options.gain}, {"bias", options.bias}};
+    for (const auto& g : given) {
+        const Parameter* p = parameters.find(g.name);
+        if (!p) return fail(options.bundle + ": no parameter '" + g.name + "'");
+        if (!g.plain) continue;
+        const std::optional<double> normalized = parameters.normalized(*p, *g.plain);
+        if (!normalized)
+            return fail("--" + std::string(g.name) + " " + number(*g.plain) + " is outside " + p->title + "'s range " +
+                        number(p->min) + " to " + number(p->max));
+        start.push_back({p->id, 0, *normalized});
+    }
+
+    std::vector<AutomationPoint> automation;
+    if (!options.automation.empty()) {
+        const ParameterResolver resolve = [&](const std::string& name) -> std::optional<ParamID> {
+            const Parameter* p = parameters.find(name);
+            return p ? std::optional<ParamID>(p->id) : std::nullopt;
+        };
+        if (!readAutomation(options.automation, resolve, &automation, &error)) return fail(error);
+    }
+
+    host::ProcessorSetup setup;
+    setup.sampleRate = input->sampleRate();
+    setup.maxSamplesPerBlock = options.block;
+    setup.processMode = kOffline;
+    tresult result = processor->start(setup);
+    if (result != kResultOk) return fail("the processor does not start (" + host::resultName(result) + ")");
+    {
+        host::ParameterChanges changes(start);
+        host::ProcessDataBuilder flush;
+        flush.samples(0).inputChanges(changes.changes());
+        processor->process(flush.build());
+        processor->setActive(false);
+        processor->setActive(true);
+    }
+
+    std::unique_ptr<SoundFileWriter> output = SoundFileWriter::create(options.output, input->sampleRate(), &error);
+    if (!output) return fail(error);
+
+    const auto began = std::chrono::steady_clock::now();
+    RenderProgress progress(input->frames(), input->sampleRate());
+    AutomationCursor cursor(automation);
+    std::vector<float> in(static_cast<size_t>(options.block)), out(in.size());
+    int64_t done = 0;
+    for (;;) {
+        const int64_t count = input->read(in.data(), options.block);
+        if (count <= 0) break;
+        host::ParameterChanges changes(cursor.block(done, static_cast<int32_t>(count)));
+        result = processor->process(in.data(), out.data(), static_cast<int32_t>(count), changes.changes());
+        if (result != kResultOk) return fail("process answers " + host::resultName(result));
+        if (!output->write(out.data(), count, &error)) return fail(error);
+        done += count;
+        progress.advance(done);
+    }
+    progress.finish();
+    if (!output->close(&error)) return fail(error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    const double audioSeconds = static_cast<double>(done) / input->sampleRate();
+    std::printf("%s: %lld samples at %d Hz (%.1f s of audio) in %.2f s, %.0fx real time\n", options.output.c_str(),
+                static_cast<long long>(done), input->sampleRate(), audioSeconds, seconds,
+                seconds > 0 ? audioSeconds / seconds : 0.0);
+    return exitOk;
+}
