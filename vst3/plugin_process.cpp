@@ -40,14 +40,14 @@ static void restoreFloatMode(unsigned int saved) {
 // past the one-pointer arrays of the record.
 static bool collectChannel(const AudioBusBuffers* buses, int32_t busCount, float** channel) {
     if (busCount < 0 || (busCount > 0 && !buses)) return false;
-    int32_t found = 0;
+    bool found = false;
     for (int32_t b = 0; b < busCount; ++b) {
         if (buses[b].numChannels <= 0) continue;
-        if (!buses[b].channelBuffers32 || found + buses[b].numChannels > 1) return false;
+        if (found || buses[b].numChannels != 1 || !buses[b].channelBuffers32) return false;
         *channel = buses[b].channelBuffers32[0];
-        found = 1;
+        found = true;
     }
-    return found == 1 && *channel;
+    return found && *channel;
 }
 
 // Zero-fills every output channel the host gave a buffer for. A plain loop,
@@ -92,15 +92,13 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
     Plugin* plugin = VST3_RECORD(Plugin, vtblIAudioProcessor, self);
     const unsigned int hostMode = enterFlushToZero();
     processParams(plugin, data, true);
-    if (data) {
-        if (data->numSamples == 0) {
-            // A parameter flush: nothing to compute or to write.
-        } else if (plugin->active && data->numSamples > 0 && collectChannels(plugin, data)) {
-            runEngine(plugin, static_cast<uint32_t>(data->numSamples));
-        } else {
-            writeSilence(data);
-        }
-    }
+    // A block that is not the mono block (a missing buffer, channels more or
+    // fewer than one) is answered as an inactive processor answers any block:
+    // with silence, and with the engine left as it was.
+    if (data && plugin->active && data->numSamples > 0 && collectChannels(plugin, data))
+        runEngine(plugin, static_cast<uint32_t>(data->numSamples));
+    else if (data)
+        writeSilence(data);
     processParams(plugin, data, false);
     restoreFloatMode(hostMode);
     return kResultOk;
