@@ -70,7 +70,7 @@ tresult pluginCanProcessSampleSize(IAudioProcessor*, int32_t symbolicSampleSize)
 uint32_t pluginGetLatencySamples(IAudioProcessor*) { return 0; }
 
 // The engine runs at twice the host rate in single precision, so a rate is
-// usable when it is positive and its double still is a finite float. Anything
+// usable when it is positive and twice it is still a finite float. Anything
 // else (zero, negative, NaN, infinite, 1e300) is refused and the last good
 // rate stays, rather than giving the smoothers a pole that turns the sound
 // into NaN at the next activation.
