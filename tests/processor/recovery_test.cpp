@@ -27,7 +27,7 @@ struct BadInput {
 
 class Recovery : public testing::TestWithParam<BadInput> {};
 
-TEST_P(Recovery, BackToTheSpecifiedOutputWithinOneBlock) {
+TEST_P(Recovery, BackToTheOutputOfAFreshProcessorWithinOneBlock) {
     const BadInput& row = GetParam();
     const double bias = 0.6;
     auto reference = startSettled(48000, row.gain, bias);
