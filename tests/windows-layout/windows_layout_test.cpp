@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -101,6 +102,8 @@ struct BundleCase {
     const char* bundle;  // below the Windows build
     std::set<std::string> exports;
 };
+
+void PrintTo(const BundleCase& bundle, std::ostream* out) { *out << bundle.name; }
 
 const BundleCase bundleCases[] = {
     {"module", "emberdrive.vst3", {"DllMain", "GetPluginFactory"}},
