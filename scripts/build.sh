@@ -8,5 +8,12 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 tool=build/default/tools/emberhost/emberhost
 bundle=build/default/emberdrive.vst3
+demo=build/default/demo
+mkdir -p "$demo"
 "$tool" describe "$bundle"
-echo "bundle: $PWD/$bundle"
+"$tool" demo-sweep "$demo/sweep.wav"
+"$tool" render "$bundle" "$demo/sweep.wav" "$demo/sweep-driven.wav" --gain 4 --bias 0.5
+echo
+echo "bundle:   $PWD/$bundle"
+echo "demo in:  $PWD/$demo/sweep.wav"
+echo "demo out: $PWD/$demo/sweep-driven.wav (Gain 4, Bias 0.5)"
