@@ -2,8 +2,9 @@
 #
 # Registers a GoogleTest program with CTest. Natively every test becomes its
 # own CTest through gtest_discover_tests, with the arguments given. In a cross
-# build the program runs under an emulator (Wine), where discovery and one
-# start per test would cost seconds each: there the program is one CTest,
+# build the program runs under an emulator (Wine), where every start costs a
+# tenth of a second or more and discovery would start each program during the
+# build too: there the program is one CTest,
 # named after TEST_PREFIX without its trailing dot (or after the target), and
 # runs all its tests in a single start. TEST_FILTER, EXTRA_ARGS,
 # WORKING_DIRECTORY and PROPERTIES apply to that CTest too.
@@ -14,7 +15,11 @@ function(emberdrive_add_gtest target)
     gtest_discover_tests(${target} ${ARGN})
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX;TEST_FILTER;WORKING_DIRECTORY" "EXTRA_ARGS;PROPERTIES")
+  # Discovery's other keywords are named only so that they end the lists
+  # before them; a single CTest has no use for them.
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_PRETTY_TYPES;NO_PRETTY_VALUES"
+    "TEST_PREFIX;TEST_SUFFIX;TEST_FILTER;TEST_LIST;WORKING_DIRECTORY;DISCOVERY_TIMEOUT;DISCOVERY_MODE;XML_OUTPUT_DIR"
+    "EXTRA_ARGS;PROPERTIES")
   string(REGEX REPLACE "[.:_-]+$" "" name "${arg_TEST_PREFIX}")
   if(name STREQUAL "")
     set(name ${target})
