@@ -76,6 +76,7 @@ TEST(ComLayout, GuidRecordsHaveTheByteOrderOfTheVst3Sheet) {
     EXPECT_EQ(std::memcmp(&unknown, &IID_IUnknown, 16), 0);
 }
 
+// EMBERDRIVE_BUNDLE in the environment overrides the build's bundle.
 class ComModule : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 // and its two strings.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -17,7 +18,11 @@ using windows_test::LoadedLibrary;
 
 using DllMainFunction = BOOL(WINAPI*)(HINSTANCE, DWORD, void*);
 
-std::string probeBinary() { return windows_test::bundleBinary(EMBERDRIVE_PROBE_BUNDLE); }
+// EMBERDRIVE_PROBE_BUNDLE in the environment overrides the build's probe.
+std::string probeBinary() {
+    const char* overridden = std::getenv("EMBERDRIVE_PROBE_BUNDLE");
+    return windows_test::bundleBinary(overridden && *overridden ? overridden : EMBERDRIVE_PROBE_BUNDLE);
+}
 
 // The folder above `path`'s last separator; empty without one.
 std::string parentOf(const std::string& path) {

@@ -2,8 +2,12 @@
 // A module binary loaded with LoadLibraryA, as a Windows host loads it, and
 // unloaded with FreeLibrary when the holder goes.
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <string>
