@@ -1,8 +1,8 @@
 # The Windows module, built with MinGW-w64 beside the native one: this source
 # tree configured again into ${CMAKE_BINARY_DIR}/windows with the MinGW
-# toolchain. With Wine installed that build also holds the host library and
-# the test suites, and one CTest here, windows-suite, runs its tests under
-# Wine.
+# toolchain. With Wine and GoogleTest's sources installed that build also holds
+# the host library and the test suites, and one CTest here, windows-suite,
+# runs its tests under Wine.
 find_program(EMBERDRIVE_MINGW_GXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
 if(NOT EMBERDRIVE_MINGW_GXX)
   message(STATUS "Windows module: not built (x86_64-w64-mingw32-g++ missing; Debian package g++-mingw-w64-x86-64)")
@@ -10,11 +10,13 @@ if(NOT EMBERDRIVE_MINGW_GXX)
 endif()
 
 find_program(EMBERDRIVE_WINE wine)
+set(EMBERDRIVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows build")
 set(windows_tests OFF)
-if(EMBERDRIVE_HOST_SIDE AND EMBERDRIVE_WINE)
+if(EMBERDRIVE_HOST_SIDE AND EMBERDRIVE_WINE AND EXISTS ${EMBERDRIVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(windows_tests ON)
 elseif(EMBERDRIVE_HOST_SIDE)
-  message(STATUS "Windows tests: not built (wine missing; Debian package wine)")
+  message(STATUS "Windows tests: not built (they need wine and GoogleTest's sources in "
+    "${EMBERDRIVE_GOOGLETEST_SOURCE}; Debian packages wine and googletest)")
 endif()
 
 include(ExternalProject)
@@ -30,6 +32,7 @@ ExternalProject_Add(emberdrive_windows
     -DEMBERDRIVE_HOST_SIDE=${windows_tests}
     -DEMBERDRIVE_TOOLS=OFF
     -DEMBERDRIVE_CROSS=OFF
+    -DEMBERDRIVE_GOOGLETEST_SOURCE=${EMBERDRIVE_GOOGLETEST_SOURCE}
   # The inner build knows its own dependencies; run it every time so that an
   # edited source is rebuilt.
   BUILD_ALWAYS ON
