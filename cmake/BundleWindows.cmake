@@ -9,8 +9,8 @@
 # library "emberdrive.vst3" and exports exactly GetPluginFactory, DllMain and
 # the plain C names in <extra exports>. The module starts at DllMain itself,
 # without MinGW's start-up code, and imports only KERNEL32 and msvcrt.dll:
-# what it needs of libgcc and libmingwex (stack probes, the C99 front of
-# vsnprintf) is linked in.
+# the little it needs of libgcc, libmingwex and libmingw32 (stack probes, the
+# C99 front of vsnprintf, exp and log with their error hook) is linked in.
 function(emberdrive_windows_bundle target bundle extra_exports)
   set(def ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
   set(exports GetPluginFactory DllMain ${extra_exports})
