@@ -14,10 +14,13 @@ char* strdup(const char* text);
 char* strrchr(const char* text, int character);
 int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments);
 int vsprintf(char* buffer, const char* format, va_list arguments);
-double exp(double x);
-double log(double x);
 
 #if defined(_WIN32)
+
+// The C runtime's own, rather than MinGW's static copies and their start-up
+// dependencies.
+__declspec(dllimport) double exp(double x);
+__declspec(dllimport) double log(double x);
 
 typedef void* HMODULE;
 typedef unsigned long DWORD;
@@ -35,6 +38,9 @@ __declspec(dllimport) DWORD WINAPI GetModuleFileNameA(HMODULE module, char* file
 __declspec(dllimport) BOOL WINAPI SwitchToThread(void);
 
 #else
+
+double exp(double x);
+double log(double x);
 
 typedef struct {
     const char* dli_fname;
