@@ -166,13 +166,13 @@ void writeManifest(const std::string& path, const std::vector<CaseSpec>& specs) 
     std::ofstream file = create(path);
     file << "# Golden cases of the emberdrive engine, written by emberdrive-golden; see "
             "README.md.\n# Normalized parameter values are double bit patterns.\n";
-    for (const CaseSpec& spec : specs) {
-        file << "\ncase " << spec.name << '\n'
-             << "sampleRate " << decimal(spec.sampleRate) << '\n'
-             << "gain " << hex64(spec.gain) << "  # " << decimal(spec.gain) << '\n'
-             << "bias " << hex64(spec.bias) << "  # " << decimal(spec.bias) << '\n'
-             << "input " << spec.signal->file << ' ' << spec.length << '\n';
-        for (const golden::Change& change : spec.changes) {
+    for (const CaseSpec& definition : specs) {
+        file << "\ncase " << definition.name << '\n'
+             << "sampleRate " << decimal(definition.sampleRate) << '\n'
+             << "gain " << hex64(definition.gain) << "  # " << decimal(definition.gain) << '\n'
+             << "bias " << hex64(definition.bias) << "  # " << decimal(definition.bias) << '\n'
+             << "input " << definition.signal->file << ' ' << definition.length << '\n';
+        for (const golden::Change& change : definition.changes) {
             file << "change " << change.sample << (change.dataIndex == 0 ? " gain " : " bias ")
                  << hex64(change.normalized) << "  # " << decimal(change.normalized) << '\n';
         }
@@ -181,14 +181,14 @@ void writeManifest(const std::string& path, const std::vector<CaseSpec>& specs) 
     if (!file) throw std::runtime_error(path + ": write failed");
 }
 
-golden::Case toCase(const CaseSpec& spec) {
+golden::Case toCase(const CaseSpec& definition) {
     golden::Case c;
-    c.name = spec.name;
-    c.sampleRate = spec.sampleRate;
-    c.gainNormalized = spec.gain;
-    c.biasNormalized = spec.bias;
-    c.input.assign(spec.signal->samples.begin(), spec.signal->samples.begin() + spec.length);
-    c.changes = spec.changes;
+    c.name = definition.name;
+    c.sampleRate = definition.sampleRate;
+    c.gainNormalized = definition.gain;
+    c.biasNormalized = definition.bias;
+    c.input.assign(definition.signal->samples.begin(), definition.signal->samples.begin() + definition.length);
+    c.changes = definition.changes;
     return c;
 }
 
@@ -205,10 +205,10 @@ int main(int argc, char** argv) {
         for (const Signal& signal : signals) writeSamples(directory + "/" + signal.file, signal.samples);
         const std::vector<CaseSpec> specs = caseSpecs(signals[0], signals[1], signals[2], signals[3]);
         writeManifest(directory + "/cases.txt", specs);
-        for (const CaseSpec& spec : specs) {
+        for (const CaseSpec& definition : specs) {
             for (golden::CoefficientSet set : {golden::CoefficientSet::common, golden::CoefficientSet::macos}) {
-                writeSamples(directory + "/" + spec.name + "." + golden::coefficientSetName(set) + ".txt",
-                             golden::runEngine(toCase(spec), set));
+                writeSamples(directory + "/" + definition.name + "." + golden::coefficientSetName(set) + ".txt",
+                             golden::runEngine(toCase(definition), set));
             }
         }
         // Read everything back, so a file the reader would refuse or misread is
