@@ -31,7 +31,7 @@ function(emberdrive_add_module target parent)
       LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux
       LINK_DEPENDS ${script})
     target_link_options(${target} PRIVATE
-      -nodefaultlibs -static-libgcc -Wl,--version-script=${script} -Wl,--as-needed)
+      -nodefaultlibs $<$<C_COMPILER_ID:GNU>:-static-libgcc> -Wl,--version-script=${script} -Wl,--as-needed)
     if(NOT EMBERDRIVE_MODULE_SANITIZED)
       target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
     endif()
