@@ -12,7 +12,7 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 
 std::vector<std::string> JsonValue::keys() const {
     std::vector<std::string> names;
-    for (const auto& member : object) names.push_back(member.first);
+    for (const auto& member : object) names.push_back(member.key);
     return names;
 }
 
@@ -197,7 +197,7 @@ private:
             if (at_ >= text_.size() || text_[at_++] != ':') return fail("expected ':'");
             JsonValue member;
             if (!parseValue(&member, depth + 1)) return false;
-            value->object.emplace_back(std::move(key), std::move(member));
+            value->object.push_back({std::move(key), std::move(member)});
             skipSpace();
             if (at_ >= text_.size()) return fail("unterminated object");
             if (text_[at_] == '}') {

@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace host {
+
+struct JsonMember;
 
 class JsonValue {
 public:
@@ -20,11 +21,16 @@ public:
     double number = 0.0;
     std::string string;
     std::vector<JsonValue> array;
-    std::vector<std::pair<std::string, JsonValue>> object;
+    std::vector<JsonMember> object;
 
     // The member named `key`, or null when there is none (or this is no object).
     const JsonValue* find(std::string_view key) const;
     std::vector<std::string> keys() const;
+};
+
+struct JsonMember {
+    std::string key;
+    JsonValue value;
 };
 
 // Parses a whole document; null with a message naming the byte offset on
