@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "vst3/abi.h"
+#include "vst3/record.h"
 
 struct Controller {
     const IEditControllerVtbl* vtblIEditController;
@@ -22,6 +23,11 @@ static_assert(offsetof(Controller, refCount) == 2 * sizeof(void*));
 
 extern const IEditControllerVtbl controllerVtblIEditController;
 extern const IMidiMappingVtbl controllerVtblIMidiMapping;
+
+// The record behind its main interface pointer.
+inline Controller* controllerFromEditController(IEditController* self) {
+    return VST3_RECORD(Controller, vtblIEditController, self);
+}
 
 // A new record holding one reference, or null when memory runs out.
 Controller* controllerCreate();

@@ -1,12 +1,11 @@
 // The host's component handler: held with one reference, never called.
 
 #include "vst3/controller.h"
-#include "vst3/record.h"
 
 // The old handler is released before the new one is counted, and handing
 // over the one already held changes no count.
 tresult controllerSetComponentHandler(IEditController* self, IComponentHandler* handler) {
-    Controller* controller = VST3_RECORD(Controller, vtblIEditController, self);
+    Controller* controller = controllerFromEditController(self);
     if (handler == controller->componentHandler) return kResultOk;
     if (controller->componentHandler) controller->componentHandler->vtbl->release(controller->componentHandler);
     controller->componentHandler = handler;

@@ -2,17 +2,12 @@
 
 #include "params/parameters.h"
 #include "vst3/controller.h"
-#include "vst3/record.h"
-
-static Controller* controllerOf(IEditController* self) {
-    return VST3_RECORD(Controller, vtblIEditController, self);
-}
 
 // An empty context marks a controller that is not initialized, so a host
 // without a context may initialize again and again; each time resets the
 // values to the defaults.
 tresult controllerInitialize(IEditController* self, FUnknown* context) {
-    Controller* controller = controllerOf(self);
+    Controller* controller = controllerFromEditController(self);
     if (controller->context) return kResultFalse;
     controller->context = context;
     for (int32_t k = 0; k < kParameterCount; ++k)
@@ -23,6 +18,6 @@ tresult controllerInitialize(IEditController* self, FUnknown* context) {
 // The values and the component handler outlive terminate: only a later
 // setComponentHandler gives the handler up.
 tresult controllerTerminate(IEditController* self) {
-    controllerOf(self)->context = nullptr;
+    controllerFromEditController(self)->context = nullptr;
     return kResultOk;
 }

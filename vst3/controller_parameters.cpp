@@ -3,11 +3,6 @@
 
 #include "params/parameters.h"
 #include "vst3/controller.h"
-#include "vst3/record.h"
-
-static Controller* controllerOf(IEditController* self) {
-    return VST3_RECORD(Controller, vtblIEditController, self);
-}
 
 // The data position of a parameter, which indexes parameterInData and the
 // controller's values; -1 for an ID of neither parameter.
@@ -42,7 +37,7 @@ ParamValue controllerPlainParamToNormalized(IEditController*, ParamID id, ParamV
 ParamValue controllerGetParamNormalized(IEditController* self, ParamID id) {
     const int32_t data = dataPositionOf(id);
     if (data < 0) return 0.0;
-    return parameterMapToNormalized(&parameterInData[data], controllerOf(self)->parameterValues[data]);
+    return parameterMapToNormalized(&parameterInData[data], controllerFromEditController(self)->parameterValues[data]);
 }
 
 // No range test: values beyond 0 to 1 end at a bound after clamping, and a
@@ -51,6 +46,6 @@ tresult controllerSetParamNormalized(IEditController* self, ParamID id, ParamVal
     const int32_t data = dataPositionOf(id);
     if (data < 0) return kResultFalse;
     const ParameterData* entry = &parameterInData[data];
-    controllerOf(self)->parameterValues[data] = parameterAdjustPlain(entry, parameterMapToPlain(entry, value));
+    controllerFromEditController(self)->parameterValues[data] = parameterAdjustPlain(entry, parameterMapToPlain(entry, value));
     return kResultOk;
 }

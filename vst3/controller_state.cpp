@@ -4,7 +4,6 @@
 #include "module/platform.h"
 #include "params/parameters.h"
 #include "vst3/controller.h"
-#include "vst3/record.h"
 #include "vst3/state_read.h"
 
 // A little-endian 32-bit float of the saved state, whatever the machine's
@@ -20,7 +19,7 @@ static float stateFloatAt(const unsigned char* bytes) {
 // Bytes after the first 8 are ignored, unlike the processor, which refuses
 // them: a controller follows whatever the host hands it as far as it can.
 tresult controllerSetComponentState(IEditController* self, IBStream* state) {
-    Controller* controller = VST3_RECORD(Controller, vtblIEditController, self);
+    Controller* controller = controllerFromEditController(self);
     if (!state) return kResultFalse;
     unsigned char* bytes = nullptr;
     int64_t length = 0;

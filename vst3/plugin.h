@@ -7,6 +7,7 @@
 
 #include "dsp/engine.h"
 #include "vst3/abi.h"
+#include "vst3/record.h"
 
 struct Plugin {
     const IComponentVtbl* vtblIComponent;
@@ -36,6 +37,12 @@ static_assert(offsetof(Plugin, refCount) == 3 * sizeof(void*));
 extern const IComponentVtbl pluginVtblIComponent;
 extern const IAudioProcessorVtbl pluginVtblIAudioProcessor;
 extern const IProcessContextRequirementsVtbl pluginVtblIProcessContextRequirements;
+
+// The record behind an interface pointer.
+inline Plugin* pluginFromComponent(IComponent* self) { return VST3_RECORD(Plugin, vtblIComponent, self); }
+inline Plugin* pluginFromAudioProcessor(IAudioProcessor* self) {
+    return VST3_RECORD(Plugin, vtblIAudioProcessor, self);
+}
 
 // A new record holding one reference, or null when memory runs out.
 Plugin* pluginCreate();

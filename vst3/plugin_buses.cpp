@@ -2,12 +2,9 @@
 // event buses, and no arrangement but mono to mono.
 
 #include "vst3/plugin.h"
-#include "vst3/record.h"
 
 static const BusInfo busInfoAudioInput = {kAudio, kInput, 1, u"Input", kMain, kDefaultActive};
 static const BusInfo busInfoAudioOutput = {kAudio, kOutput, 1, u"Output", kMain, kDefaultActive};
-
-static Plugin* fromComponent(IComponent* self) { return VST3_RECORD(Plugin, vtblIComponent, self); }
 
 // The bus that the VST3 arguments name, or null for a refusal; `isInput`
 // tells which one it is.
@@ -34,7 +31,7 @@ tresult pluginGetBusInfo(IComponent*, int32_t type, int32_t dir, int32_t index, 
 tresult pluginActivateBus(IComponent* self, int32_t type, int32_t dir, int32_t index, TBool state) {
     bool isInput = false;
     if (!findBus(type, dir, index, &isInput)) return kInvalidArgument;
-    Plugin* plugin = fromComponent(self);
+    Plugin* plugin = pluginFromComponent(self);
     if (isInput)
         plugin->inputBusActive = state;
     else

@@ -6,16 +6,10 @@
 #include "params/parameters.h"
 #include "vst3/ids.h"
 #include "vst3/plugin.h"
-#include "vst3/record.h"
 #include "vst3/spin_lock.h"
 
-static Plugin* fromComponent(IComponent* self) { return VST3_RECORD(Plugin, vtblIComponent, self); }
-static Plugin* fromAudioProcessor(IAudioProcessor* self) {
-    return VST3_RECORD(Plugin, vtblIAudioProcessor, self);
-}
-
 tresult pluginInitialize(IComponent* self, FUnknown* context) {
-    Plugin* plugin = fromComponent(self);
+    Plugin* plugin = pluginFromComponent(self);
     if (plugin->context) return kResultFalse;
     plugin->context = context;
     engineInitialize(&plugin->engine);
@@ -35,7 +29,7 @@ tresult pluginInitialize(IComponent* self, FUnknown* context) {
 }
 
 tresult pluginTerminate(IComponent* self) {
-    fromComponent(self)->context = nullptr;
+    pluginFromComponent(self)->context = nullptr;
     return kResultOk;
 }
 
@@ -55,7 +49,7 @@ tresult pluginGetRoutingInfo(IComponent*, RoutingInfo*, RoutingInfo*) { return k
 static bool engineIsInitialized(const Engine* engine) { return engine->upsampler.ratio != 0; }
 
 tresult pluginSetActive(IComponent* self, TBool state) {
-    Plugin* plugin = fromComponent(self);
+    Plugin* plugin = pluginFromComponent(self);
     if (!state) return kResultOk;
     plugin->active = plugin->inputBusActive && plugin->outputBusActive && engineIsInitialized(&plugin->engine);
     engineSetSampleRate(&plugin->engine, plugin->sampleRate);
@@ -78,7 +72,7 @@ static bool sampleRateIsUsable(double rate) { return rate > 0.0 && rate <= stati
 
 tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup) {
     if (!setup || !sampleRateIsUsable(setup->sampleRate)) return kInvalidArgument;
-    fromAudioProcessor(self)->sampleRate = static_cast<float>(setup->sampleRate);
+    pluginFromAudioProcessor(self)->sampleRate = static_cast<float>(setup->sampleRate);
     return kResultOk;
 }
 

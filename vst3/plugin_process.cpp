@@ -4,7 +4,6 @@
 #include "vst3/plugin.h"
 #include "vst3/plugin_guard.h"
 #include "vst3/plugin_params.h"
-#include "vst3/record.h"
 
 // MXCSR bits: flush-to-zero and denormals-are-zero keep decaying filter
 // memories out of slow subnormal arithmetic. They belong to the calling
@@ -89,7 +88,7 @@ static void runEngine(Plugin* plugin, uint32_t samples) {
 }
 
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
-    Plugin* plugin = VST3_RECORD(Plugin, vtblIAudioProcessor, self);
+    Plugin* plugin = pluginFromAudioProcessor(self);
     const unsigned int hostMode = enterFlushToZero();
     processParams(plugin, data, true);
     // A block that is not the mono block (a missing buffer, channels more or

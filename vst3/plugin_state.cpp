@@ -7,13 +7,10 @@
 #include "module/platform.h"
 #include "params/parameters.h"
 #include "vst3/plugin.h"
-#include "vst3/record.h"
 #include "vst3/spin_lock.h"
 #include "vst3/state_read.h"
 
 static const int32_t stateSize = 2 * sizeof(float);
-
-static Plugin* fromComponent(IComponent* self) { return VST3_RECORD(Plugin, vtblIComponent, self); }
 
 tresult pluginSetState(IComponent* self, IBStream* state) {
     if (!state) return kResultFalse;
@@ -29,7 +26,7 @@ tresult pluginSetState(IComponent* self, IBStream* state) {
     free(bytes);
     if (stored[0] != stored[0] || stored[1] != stored[1]) return kResultFalse;
 
-    Plugin* plugin = fromComponent(self);
+    Plugin* plugin = pluginFromComponent(self);
     spinLockTake(&plugin->parameterLock);
     plugin->parametersSynced = 0;
     for (int32_t k = 0; k < kParameterCount; ++k) {
@@ -47,7 +44,7 @@ tresult pluginGetState(IComponent* self, IBStream* state) {
     float* snapshot = static_cast<float*>(malloc(stateSize));
     if (!snapshot) return kResultFalse;
 
-    Plugin* plugin = fromComponent(self);
+    Plugin* plugin = pluginFromComponent(self);
     spinLockTake(&plugin->parameterLock);
     snapshot[0] = plugin->parameterValuesShared[0];
     snapshot[1] = plugin->parameterValuesShared[1];
