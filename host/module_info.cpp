@@ -8,7 +8,26 @@
 
 namespace host {
 
-static void copyIdentifier(Tuid& to, const unsigned char* from) { std::memcpy(to.bytes, from, 16); }
+// A record field as text, whichever encoding the record form uses.
+template <size_t N> static std::string text(const char (&field)[N]) { return fieldText(field); }
+template <size_t N> static std::string text(const char16 (&field)[N]) { return utf8(field); }
+
+// The fields every record form has, then those of PClassInfo2 and PClassInfoW.
+template <typename Info> static void copyBasics(const Info& info, ClassDescription* out) {
+    std::memcpy(out->cid.bytes, info.cid, 16);
+    out->cardinality = info.cardinality;
+    out->category = text(info.category);
+    out->name = text(info.name);
+}
+
+template <typename Info> static void copyDetails(const Info& info, ClassDescription* out) {
+    copyBasics(info, out);
+    out->classFlags = info.classFlags;
+    out->subCategories = text(info.subCategories);
+    out->vendor = text(info.vendor);
+    out->version = text(info.version);
+    out->sdkVersion = text(info.sdkVersion);
+}
 
 static bool describeClass(const PluginFactory& factory, int32_t index, int level, ClassDescription* out,
                           std::string* error) {
@@ -16,40 +35,15 @@ static bool describeClass(const PluginFactory& factory, int32_t index, int level
     if (level == 3) {
         PClassInfoW info{};
         result = factory.getClassInfoUnicode(index, &info);
-        if (result == kResultOk) {
-            copyIdentifier(out->cid, info.cid);
-            out->cardinality = info.cardinality;
-            out->category = fieldText(info.category);
-            out->name = utf8(info.name);
-            out->classFlags = info.classFlags;
-            out->subCategories = fieldText(info.subCategories);
-            out->vendor = utf8(info.vendor);
-            out->version = utf8(info.version);
-            out->sdkVersion = utf8(info.sdkVersion);
-        }
+        if (result == kResultOk) copyDetails(info, out);
     } else if (level == 2) {
         PClassInfo2 info{};
         result = factory.getClassInfo2(index, &info);
-        if (result == kResultOk) {
-            copyIdentifier(out->cid, info.cid);
-            out->cardinality = info.cardinality;
-            out->category = fieldText(info.category);
-            out->name = fieldText(info.name);
-            out->classFlags = info.classFlags;
-            out->subCategories = fieldText(info.subCategories);
-            out->vendor = fieldText(info.vendor);
-            out->version = fieldText(info.version);
-            out->sdkVersion = fieldText(info.sdkVersion);
-        }
+        if (result == kResultOk) copyDetails(info, out);
     } else {
         PClassInfo info{};
         result = factory.getClassInfo(index, &info);
-        if (result == kResultOk) {
-            copyIdentifier(out->cid, info.cid);
-            out->cardinality = info.cardinality;
-            out->category = fieldText(info.category);
-            out->name = fieldText(info.name);
-        }
+        if (result == kResultOk) copyBasics(info, out);
     }
     if (result != kResultOk && error)
         *error = "the factory refuses to describe class " + std::to_string(index) + " (" + resultName(result) + ")";
