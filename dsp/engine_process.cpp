@@ -76,20 +76,48 @@ struct Pair {
     float first, second;
 };
 
-// One host sample up to the oversampled rate and through the saturator. The
-// glides advance once per oversampled sample, before it is saturated; a
-// settled chunk skips them, which is exact because a settled glide's step
-// changes nothing.
+// The glides' values for each of a pair's two oversampled samples, lane by
+// lane. A settled chunk repeats the record's values and never advances the
+// glides, which is exact because a settled glide's step changes nothing.
+struct GlideLanes {
+    Lanes gain, bias, biasOffset, gainReciprocal;
+};
+
+inline GlideLanes settledLanes(const Registers& r) {
+    return {lanesOf(r.gainValue), lanesOf(r.biasValue), lanesOf(r.biasOffset), lanesOf(r.gainReciprocal)};
+}
+
+// Each glide advances once per oversampled sample, before that sample is
+// saturated; the saturator does not feed back into the glides, so both steps
+// can run before both samples are saturated.
+inline GlideLanes glideLanes(Registers& r) {
+    saturatorGlide(r);
+    const float gain = r.gainValue, bias = r.biasValue;
+    const float biasOffset = r.biasOffset, gainReciprocal = r.gainReciprocal;
+    saturatorGlide(r);
+    return {Lanes{gain, r.gainValue, r.gainValue, r.gainValue},
+            Lanes{bias, r.biasValue, r.biasValue, r.biasValue},
+            Lanes{biasOffset, r.biasOffset, r.biasOffset, r.biasOffset},
+            Lanes{gainReciprocal, r.gainReciprocal, r.gainReciprocal, r.gainReciprocal}};
+}
+
+// One host sample up to the oversampled rate and through the saturator, the
+// pair's two samples side by side in one register.
 template <bool Gliding>
-inline Pair oversampleAndSaturate(Registers& r, float x) {
+inline Pair oversampleAndSaturate(Registers& r, const GlideLanes& settled, float x) {
     const float u = (x * static_cast<float>(kEngineOversampling)) * r.upsampler.b0;
     const float first = upsampleInput(r.upsampler, r.upsamplerState, u);
     const float second = upsampleZero(r.upsampler, r.upsamplerState);
-    if constexpr (Gliding) saturatorGlide(r);
-    const float a = saturatorApply(r, first);
-    if constexpr (Gliding) saturatorGlide(r);
-    const float b = saturatorApply(r, second);
-    return {a, b};
+    Lanes y;
+    const Lanes input = {first, second, second, second};
+    if constexpr (Gliding) {
+        const GlideLanes g = glideLanes(r);
+        y = saturatorApplyLanes<2>(r, input, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
+    } else {
+        y = saturatorApplyLanes<2>(r, input, settled.gain, settled.bias, settled.biasOffset,
+                                   settled.gainReciprocal);
+    }
+    return {y[0], y[1]};
 }
 
 // Two oversampled samples back down to one host sample. The down-sampler's
@@ -109,9 +137,10 @@ inline float decimate(Registers& r, Pair p) {
 template <bool Gliding>
 void processChunk(Engine* engine, const float* input, float* output, uint32_t count) {
     Registers r = load(engine);
-    Pair pending = oversampleAndSaturate<Gliding>(r, input[0]);
+    const GlideLanes settled = settledLanes(r);
+    Pair pending = oversampleAndSaturate<Gliding>(r, settled, input[0]);
     for (uint32_t i = 1; i < count; ++i) {
-        const Pair next = oversampleAndSaturate<Gliding>(r, input[i]);
+        const Pair next = oversampleAndSaturate<Gliding>(r, settled, input[i]);
         output[i - 1] = decimate(r, pending);
         pending = next;
     }
