@@ -61,4 +61,8 @@ inline Lanes selectAtLeast(Lanes a, float bound, Lanes ifAtLeast, Lanes otherwis
 
 // {first, v[0], v[1], v[2]}: each lane's predecessor, for recursions that
 // look one sample back.
-inline Lanes shiftIn(float first, Lanes v) { return __builtin_shufflevector(lanesOf(first), v, 0, 4, 5, 6); }
+inline Lanes shiftIn(float first, Lanes v) {
+    Lanes shifted = __builtin_shufflevector(v, v, 0, 0, 1, 2);
+    shifted[0] = first;
+    return shifted;
+}
