@@ -18,6 +18,10 @@
 #include "dsp/resampler.h"
 #include "dsp/saturator.h"
 
+// Everything below runs inside one loop and must be inlined into it: a call
+// would push the locals back into memory.
+#define ENGINE_INLINE inline __attribute__((always_inline))
+
 namespace {
 
 // The record's running fields, copied into locals for one chunk. The output
@@ -94,7 +98,7 @@ struct Gliding {
 };
 
 // Assigned field by field, so no compiler turns it into a call to memcpy.
-inline void repeatLanes(GlideLanes& g, const Registers& r) {
+ENGINE_INLINE void repeatLanes(GlideLanes& g, const Registers& r) {
     g.gain = lanesOf(r.gainValue);
     g.bias = lanesOf(r.biasValue);
     g.biasOffset = lanesOf(r.biasOffset);
@@ -108,7 +112,7 @@ inline void repeatLanes(GlideLanes& g, const Registers& r) {
 // reciprocal of the gain (saturatorGlide keeps them so). Unused lanes repeat
 // the last value.
 template <Gliding glides, int Used>
-inline GlideLanes glideLanes(Registers& r, const GlideLanes& settled) {
+ENGINE_INLINE GlideLanes glideLanes(Registers& r, const GlideLanes& settled) {
     GlideLanes g = {settled.gain, settled.bias, settled.biasOffset, settled.gainReciprocal};
     float gain[4], bias[4];
     for (int lane = 0; lane < 4; ++lane) {
@@ -137,7 +141,7 @@ struct Oversampled {
 };
 
 // One host sample up to the oversampled rate.
-inline Oversampled oversample(Registers& r, float x) {
+ENGINE_INLINE Oversampled oversample(Registers& r, float x) {
     const float u = (x * static_cast<float>(kEngineOversampling)) * r.upsampler.b0;
     const float first = upsampleInput(r.upsampler, r.upsamplerState, u);
     return {first, upsampleZero(r.upsampler, r.upsamplerState)};
@@ -147,7 +151,7 @@ inline Oversampled oversample(Registers& r, float x) {
 // saturator, their two or four oversampled samples side by side in one
 // register.
 template <Gliding glides, int Hosts>
-inline Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input) {
+ENGINE_INLINE Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input) {
     constexpr int used = kEngineOversampling * Hosts;
     const Oversampled a = oversample(r, input[0]);
     const Oversampled b = Hosts == 2 ? oversample(r, input[1]) : a;
@@ -164,7 +168,7 @@ inline Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, cons
 // Two oversampled samples back down to one host sample. The down-sampler's
 // phase is 0 at every host sample (chunks hand it pairs), so the first of the
 // pair is the one that is kept.
-inline float decimate(Registers& r, float first, float second) {
+ENGINE_INLINE float decimate(Registers& r, float first, float second) {
     const float w1 = downsampleFeedback(r.downsampler, r.downsamplerState, first);
     const float y = downsampleNumerator(r.downsampler, r.downsamplerState, w1);
     downsampleShift(r.downsamplerState, w1);
@@ -173,13 +177,13 @@ inline float decimate(Registers& r, float first, float second) {
     return y;
 }
 
-inline void decimate(Registers& r, Lanes y, uint32_t hosts, float* output) {
+ENGINE_INLINE void decimate(Registers& r, Lanes y, uint32_t hosts, float* output) {
     output[0] = decimate(r, y[0], y[1]);
     if (hosts == 2) output[1] = decimate(r, y[2], y[3]);
 }
 
 template <Gliding glides>
-inline Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input,
+ENGINE_INLINE Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input,
                                    uint32_t hosts) {
     return hosts == 2 ? oversampleAndSaturate<glides, 2>(r, settled, input)
                       : oversampleAndSaturate<glides, 1>(r, settled, input);
@@ -193,7 +197,7 @@ struct ChunkEnd {
     float biasValue, gainValue, biasOffset, gainReciprocal;
 };
 
-inline ChunkEnd chunkEnd(const Registers& r) {
+ENGINE_INLINE ChunkEnd chunkEnd(const Registers& r) {
     return {(glidesNonFinite(r) + saturatorNonFinite(r)) + filterNonFinite(r.upsamplerState), r.biasValue,
             r.gainValue, r.biasOffset, r.gainReciprocal};
 }
@@ -218,39 +222,52 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
     repeatLanes(settled, r);
     uint32_t at = 0, done = 0;
     ChunkEnd boundary = chunkEnd(r);
-    auto take = [&](uint32_t& hosts) {
+    // Up-samples and saturates the next step of `hosts` samples.
+    auto take = [&](uint32_t hosts) __attribute__((always_inline)) {
         if (at % kEngineMaxChunk == 0 && at > 0) boundary = chunkEnd(r);
-        hosts = count - at < 2 ? count - at : 2;
-        const Lanes saturated = oversampleAndSaturate<glides>(r, settled, input + at, hosts);
+        const Lanes saturated = hosts == 2 ? oversampleAndSaturate<glides, 2>(r, settled, input + at)
+                                           : oversampleAndSaturate<glides, 1>(r, settled, input + at);
         at += hosts;
         return saturated;
     };
-    uint32_t hosts = 0;
-    Lanes pending = take(hosts);
-    while (done < count) {
-        uint32_t nextHosts = 0;
-        Lanes next = at < count ? take(nextHosts) : pending;
-        decimate(r, pending, hosts, output + done);
+    // Down-samples a step; where that ends a chunk, the guard looks at it.
+    // After a recovery, `next` is taken again.
+    auto give = [&](Lanes saturated, uint32_t hosts, Lanes& next, uint32_t nextHosts)
+                    __attribute__((always_inline)) {
+        decimate(r, saturated, hosts, output + done);
         done += hosts;
-        if (done % kEngineMaxChunk == 0 || done == count) {
-            const ChunkEnd end = done == count ? chunkEnd(r) : boundary;
-            if (end.nonFinite + filterNonFinite(r.downsamplerState) != 0.0f) {
-                store(engine, r);
-                engine->biasValue = end.biasValue;
-                engine->gainValue = end.gainValue;
-                engine->biasOffset = end.biasOffset;
-                engine->gainReciprocal = end.gainReciprocal;
-                const uint32_t chunkStart = (done - 1) / kEngineMaxChunk * kEngineMaxChunk;
-                engineRecover(engine, output + chunkStart, done - chunkStart);
-                load(r, engine);
-                repeatLanes(settled, r);
-                at = done;
-                if (at < count) next = take(nextHosts);
-            }
-        }
+        if (done % kEngineMaxChunk != 0 && done != count) return;
+        const ChunkEnd end = done == count ? chunkEnd(r) : boundary;
+        if (__builtin_expect(end.nonFinite + filterNonFinite(r.downsamplerState) == 0.0f, 1)) return;
+        store(engine, r);
+        engine->biasValue = end.biasValue;
+        engine->gainValue = end.gainValue;
+        engine->biasOffset = end.biasOffset;
+        engine->gainReciprocal = end.gainReciprocal;
+        const uint32_t chunkStart = (done - 1) / kEngineMaxChunk * kEngineMaxChunk;
+        engineRecover(engine, output + chunkStart, done - chunkStart);
+        load(r, engine);
+        repeatLanes(settled, r);
+        at = done;
+        if (nextHosts > 0) next = take(nextHosts);
+    };
+
+    uint32_t hosts = count < 2 ? count : 2;
+    Lanes pending = take(hosts);
+    while (count - at >= 2) {
+        Lanes next = take(2);
+        give(pending, hosts, next, 2);
         pending = next;
-        hosts = nextHosts;
+        hosts = 2;
     }
+    if (at < count) {
+        Lanes next = take(1);
+        give(pending, hosts, next, 1);
+        pending = next;
+        hosts = 1;
+    }
+    Lanes none = pending;
+    give(pending, hosts, none, 0);
     store(engine, r);
 }
 
