@@ -10,6 +10,8 @@
 //                                         one track's playlist from sample 0 and
 //                                         sets the session range to it
 //   frames <file.wav>                     prints the number of samples
+//   digest <file.wav>                     prints a 64-bit FNV-1a hash of the
+//                                         samples' bits, -0 counted as +0
 //   compare <ardour.wav> <emberhost.wav> <skip>
 //                                         sample for sample, after skipping the
 //                                         second file's lead-in
@@ -97,9 +99,11 @@ std::vector<float> testSignal() {
         const double phase = 2.0 * std::numbers::pi * low * sweepSeconds / rise * (std::exp(t / sweepSeconds * rise) - 1.0);
         signal[n] = static_cast<float>(0.7 * std::sin(phase));
     }
+    // The generator's raw output is fixed by the standard, its distributions
+    // are not: the expected digests need the same noise everywhere.
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    for (size_t n = 0; n < noise; ++n) signal[sweep + silence + n] = uniform(random);
+    for (size_t n = 0; n < noise; ++n)
+        signal[sweep + silence + n] = static_cast<float>(random() >> 8) * 0x1p-24f - 0.5f;
     return signal;
 }
 
@@ -155,6 +159,21 @@ int framesCommand(char** argv) {
     std::string error;
     if (!readWav(argv[0], &samples, &error)) return fail(error);
     std::printf("%zu\n", samples.size());
+    return 0;
+}
+
+int digestCommand(char** argv) {
+    std::vector<float> samples;
+    std::string error;
+    if (!readWav(argv[0], &samples, &error)) return fail(error);
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (float x : samples) {
+        uint32_t bits;
+        const float folded = x == 0.0f ? 0.0f : x;
+        std::memcpy(&bits, &folded, 4);
+        for (int byte = 0; byte < 4; ++byte) hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 0x100000001b3u;
+    }
+    std::printf("%016llx\n", static_cast<unsigned long long>(hash));
     return 0;
 }
 
@@ -254,7 +273,7 @@ struct Command {
 const Command commands[] = {
     {"signal", 1, signalCommand},           {"lead-in", 3, leadInCommand},
     {"automation", 4, automationCommand},   {"add-region", 3, addRegionCommand},
-    {"frames", 1, framesCommand},           {"compare", 3, compareCommand},
+    {"frames", 1, framesCommand},           {"digest", 1, digestCommand},           {"compare", 3, compareCommand},
 };
 
 }  // namespace

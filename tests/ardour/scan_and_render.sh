@@ -5,7 +5,8 @@
 #    with their ranges and defaults, and sets them;
 # 3. a region of a test signal (sweep, silence, noise) is exported through the
 #    master bus as float WAV and compared sample for sample with emberhost's
-#    render of the same signal and values.
+#    render of the same signal and values, and with the digest of the
+#    expected output.
 # Ardour hands the values over as one change point at offset 0 of its first
 # block, after the defaults were settled at activation, and runs silence
 # before the range; emberhost gets the same: a second of silence, the values
@@ -26,9 +27,11 @@ done
 
 readonly class_uid=6A3E1D529C4B4F07B1E2A8D35F70C916 class_name="Vexley saturation example"
 readonly rate=48000 lead_in=48000
-# Gain Bias: a moderate drive with a small offset, and a hard one with a large
-# negative offset.
-readonly settings=("4 0.3" "10 -1.2")
+# Gain, Bias and the digest of the export: a moderate drive with a small
+# offset, and a hard one with a large negative offset. Both hosts load the
+# same module, so the digest is what notices a change of the plug-in's output
+# itself; the engine's golden vectors say whether such a change is right.
+readonly settings=("4 0.3 de110c8ab6d4292a" "10 -1.2 c758161f028a7c39")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -60,7 +63,7 @@ frames=$("$helper" frames "$work/signal.wav")
 
 case_number=0
 for setting in "${settings[@]}"; do
-  read -r gain bias <<<"$setting"
+  read -r gain bias digest <<<"$setting"
   case_number=$((case_number + 1))
   name=case$case_number
   session=$work/$name
@@ -134,5 +137,8 @@ EXPECTED
     --automation "$work/$name-automation.txt" >/dev/null
   "$helper" compare "$exported" "$work/$name-emberhost.wav" $lead_in ||
     fail "Ardour's export differs from emberhost's render at Gain $gain, Bias $bias"
+  exported_digest=$("$helper" digest "$exported")
+  [[ $exported_digest == "$digest" ]] ||
+    fail "the export at Gain $gain, Bias $bias has digest $exported_digest, not $digest: the plug-in's output changed"
 done
 echo "Ardour and emberhost agree"
