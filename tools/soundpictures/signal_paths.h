@@ -16,22 +16,21 @@ struct Setting {
 };
 
 enum class SignalPath {
-    plainCurve,       // neither oversampling nor the antiderivative method
-    oversampledOnly,  // 2x resampling around the plain curve
+    plainCurve,          // neither oversampling nor the antiderivative method
+    oversampledOnly,     // 2x resampling around the plain curve
     antiderivativeOnly,  // the saturator without resampling
-    emberdrive,       // the engine: both
+    emberdrive,          // the engine: both
 };
 
 struct SignalPathInfo {
     SignalPath path;
-    const char* key;    // for file names
-    const char* label;  // for legends
+    const char* key;  // names its data file and its figure
 };
 inline constexpr SignalPathInfo signalPaths[] = {
-    {SignalPath::plainCurve, "plain", "plain curve"},
-    {SignalPath::oversampledOnly, "oversampled", "oversampling only"},
-    {SignalPath::antiderivativeOnly, "antiderivative", "antiderivative only"},
-    {SignalPath::emberdrive, "emberdrive", "emberdrive (both)"},
+    {SignalPath::plainCurve, "plain"},
+    {SignalPath::oversampledOnly, "oversampled"},
+    {SignalPath::antiderivativeOnly, "antiderivative"},
+    {SignalPath::emberdrive, "emberdrive"},
 };
 
 std::vector<float> process(SignalPath path, const std::vector<float>& input, Setting setting, float sampleRate);
