@@ -13,17 +13,22 @@
 # as automation at sample 0, and its lead-in is cut off before comparing.
 #
 # Usage: scan_and_render.sh BUNDLE EMBERHOST HELPER WORK_FOLDER
-# Exits 77 (skipped) when Ardour 7 is not installed.
+# Exits 77 (skipped) when Ardour is not installed. Written against Ardour 7.3
+# (Debian 12); the tools of a later major version are used the same way.
 set -euo pipefail
 bundle=$1 emberhost=$2 helper=$3 work=$4
 
-ardour_lib=/usr/lib/ardour7
-for tool in ardour7-new_session ardour7-lua ardour7-export $ardour_lib/ardour-vst3-scanner; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: Ardour 7 is not installed ($tool not found; Debian package ardour, installed by scripts/deps.sh test)"
+lua_tool=$(compgen -c | grep -E '^ardour[0-9]+-lua$' | sort -V | tail -n 1 || true)
+major=${lua_tool//[!0-9]/}
+ardour_lib=/usr/lib/ardour$major
+for tool in ardour$major-new_session ardour$major-lua ardour$major-export $ardour_lib/ardour-vst3-scanner; do
+  if [[ -z $major ]] || ! command -v "$tool" >/dev/null; then
+    echo "skipped: Ardour is not installed (no ardourN-lua, or $tool missing; Debian package ardour," \
+         "installed by scripts/deps.sh test)"
     exit 77
   fi
 done
+echo "== Ardour $major"
 
 readonly class_uid=6A3E1D529C4B4F07B1E2A8D35F70C916 class_name="Vexley saturation example"
 readonly rate=48000 lead_in=48000
@@ -48,10 +53,10 @@ touch -d "@$(( $(date +%s) - 10 ))" "$module"
 echo "== Ardour's scanner"
 LD_LIBRARY_PATH=$ardour_lib "$ardour_lib/ardour-vst3-scanner" -f -v "$work/vst3/emberdrive.vst3" \
   >"$work/scan.log" 2>&1 || true  # it answers 0 even for a module it cannot load
-cache=$(ls "$XDG_CACHE_HOME"/ardour7/vst/*.v3i 2>/dev/null || true)
+cache=$(ls "$XDG_CACHE_HOME"/ardour$major/vst/*.v3i 2>/dev/null || true)
 [[ -n $cache ]] || { cat "$work/scan.log"; fail "the scanner wrote no cache entry"; }
 cat "$cache"
-for field in "uid=\"$class_uid\"" "name=\"$class_name\"" 'category="Fx|Distortion"' \
+for field in "uid=\"$class_uid\"" "name=\"$class_name\"" 'vendor="Tennor"' 'category="Fx|Distortion"' \
              'n_inputs="1"' 'n_outputs="1"' 'n_aux_inputs="0"' 'n_aux_outputs="0"' \
              "module=\"$module\""; do
   grep -qF "$field" "$cache" || fail "the scanner's cache entry lacks $field"
@@ -102,11 +107,11 @@ LUA
   # from a fresh one.
   for attempt in 1 2 3; do
     rm -rf "$session"
-    ardour7-new_session -m 1 -s $rate "$session" $name >"$work/$name-new.log" 2>&1 ||
-      { cat "$work/$name-new.log"; fail "ardour7-new_session failed"; }
-    ardour7-lua "$work/$name.lua" >"$work/$name-lua.log" 2>&1 && break
-    echo "ardour7-lua attempt $attempt failed (exit status $?)"
-    [[ $attempt -lt 3 ]] || { cat "$work/$name-lua.log"; fail "ardour7-lua failed three times"; }
+    ardour$major-new_session -m 1 -s $rate "$session" $name >"$work/$name-new.log" 2>&1 ||
+      { cat "$work/$name-new.log"; fail "ardour$major-new_session failed"; }
+    ardour$major-lua "$work/$name.lua" >"$work/$name-lua.log" 2>&1 && break
+    echo "ardour$major-lua attempt $attempt failed (exit status $?)"
+    [[ $attempt -lt 3 ]] || { cat "$work/$name-lua.log"; fail "ardour$major-lua failed three times"; }
   done
   grep -E '^(plugin|parameter) ' "$work/$name-lua.log" >"$work/$name-parameters.txt" || true
   cat "$work/$name-parameters.txt"
@@ -125,10 +130,10 @@ EXPECTED
   exported=$work/$name-ardour.wav
   for attempt in 1 2 3; do
     rm -f "$exported"
-    ardour7-export -b float -s $rate -o "$exported" "$session" $name >"$work/$name-export.log" 2>&1 || true
+    ardour$major-export -b float -s $rate -o "$exported" "$session" $name >"$work/$name-export.log" 2>&1 || true
     [[ -f $exported && $("$helper" frames "$exported" 2>/dev/null) == "$frames" ]] && break
     echo "export attempt $attempt gave no complete file"
-    [[ $attempt -lt 3 ]] || { cat "$work/$name-export.log"; fail "ardour7-export failed three times"; }
+    [[ $attempt -lt 3 ]] || { cat "$work/$name-export.log"; fail "ardour$major-export failed three times"; }
   done
 
   "$helper" lead-in "$work/signal.wav" "$work/$name-lead-in.wav" $lead_in
