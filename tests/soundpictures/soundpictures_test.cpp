@@ -67,14 +67,13 @@ TEST(Aliasing, EachMethodFoldsLessBackThanThePlainCurveAndBothTogetherLeast) {
 }
 
 TEST(Harmonics, DistortionRisesWithGain) {
-    double previous = 0.0;
-    for (float gain : {1.0f, 4.0f, 10.0f}) {
-        const double thd = sp::harmonicScene(gain).figure;
-        EXPECT_GT(thd, previous) << "gain " << gain;
-        previous = thd;
-    }
-    EXPECT_LT(sp::harmonicScene(1.0f).figure, 0.05) << "half scale at unity gain stays on the gentle part";
-    EXPECT_GT(sp::harmonicScene(10.0f).figure, 0.2) << "at gain 10 the curve clips";
+    const double gentle = sp::harmonicScene(1.0f).figure;
+    const double driven = sp::harmonicScene(4.0f).figure;
+    const double clipped = sp::harmonicScene(10.0f).figure;
+    EXPECT_LT(gentle, 0.05) << "half scale at unity gain stays on the gentle part of the curve";
+    EXPECT_GT(driven, 2.0 * gentle);
+    EXPECT_GT(clipped, 1.5 * driven);
+    EXPECT_GT(clipped, 0.2) << "at gain 10 the curve clips";
 }
 
 TEST(Resampler, BothDirectionsHaveTheLowPassResponse) {
