@@ -72,50 +72,104 @@ inline void store(Engine* e, const Registers& r) {
     e->downsamplerState = copyState(r.downsamplerState);
 }
 
-struct Pair {
-    float first, second;
+// The glides' values for each oversampled sample of a step, lane by lane. A
+// settled chunk repeats the record's values and never advances the glides,
+// which is exact because a settled glide's step changes nothing.
+struct GlideLanes {
+    Lanes gain, bias, biasOffset, gainReciprocal;
 };
 
-// One host sample up to the oversampled rate and through the saturator. The
-// glides advance once per oversampled sample, before it is saturated; a
-// settled chunk skips them, which is exact because a settled glide's step
-// changes nothing.
-template <bool Gliding>
-inline Pair oversampleAndSaturate(Registers& r, float x) {
+inline GlideLanes settledLanes(const Registers& r) {
+    return {lanesOf(r.gainValue), lanesOf(r.biasValue), lanesOf(r.biasOffset), lanesOf(r.gainReciprocal)};
+}
+
+// Each glide advances once per oversampled sample, before that sample is
+// saturated; the saturator does not feed back into the glides, so all the
+// steps can run before the samples are saturated. Unused lanes repeat the
+// last value.
+template <int Used>
+inline GlideLanes glideLanes(Registers& r) {
+    GlideLanes g;
+    for (int lane = 0; lane < 4; ++lane) {
+        if (lane < Used) saturatorGlide(r);
+        g.gain[lane] = r.gainValue;
+        g.bias[lane] = r.biasValue;
+        g.biasOffset[lane] = r.biasOffset;
+        g.gainReciprocal[lane] = r.gainReciprocal;
+    }
+    return g;
+}
+
+// One host sample up to the oversampled rate: lanes `lane` and `lane + 1`.
+inline void oversample(Registers& r, float x, Lanes& samples, int lane) {
     const float u = (x * static_cast<float>(kEngineOversampling)) * r.upsampler.b0;
-    const float first = upsampleInput(r.upsampler, r.upsamplerState, u);
-    const float second = upsampleZero(r.upsampler, r.upsamplerState);
-    if constexpr (Gliding) saturatorGlide(r);
-    const float a = saturatorApply(r, first);
-    if constexpr (Gliding) saturatorGlide(r);
-    const float b = saturatorApply(r, second);
-    return {a, b};
+    samples[lane] = upsampleInput(r.upsampler, r.upsamplerState, u);
+    samples[lane + 1] = upsampleZero(r.upsampler, r.upsamplerState);
+}
+
+// One or two host samples up to the oversampled rate and through the
+// saturator, their two or four oversampled samples side by side in one
+// register.
+template <bool Gliding, int Hosts>
+inline Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input) {
+    constexpr int used = kEngineOversampling * Hosts;
+    Lanes samples{};
+    oversample(r, input[0], samples, 0);
+    if constexpr (Hosts == 2) oversample(r, input[1], samples, 2);
+    if constexpr (Gliding) {
+        const GlideLanes g = glideLanes<used>(r);
+        return saturatorApplyLanes<used>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
+    } else {
+        return saturatorApplyLanes<used>(r, samples, settled.gain, settled.bias, settled.biasOffset,
+                                         settled.gainReciprocal);
+    }
 }
 
 // Two oversampled samples back down to one host sample. The down-sampler's
 // phase is 0 at every host sample (chunks hand it pairs), so the first of the
 // pair is the one that is kept.
-inline float decimate(Registers& r, Pair p) {
-    const float w1 = downsampleFeedback(r.downsampler, r.downsamplerState, p.first);
+inline float decimate(Registers& r, float first, float second) {
+    const float w1 = downsampleFeedback(r.downsampler, r.downsamplerState, first);
     const float y = downsampleNumerator(r.downsampler, r.downsamplerState, w1);
     downsampleShift(r.downsamplerState, w1);
-    const float w2 = downsampleFeedback(r.downsampler, r.downsamplerState, p.second);
+    const float w2 = downsampleFeedback(r.downsampler, r.downsamplerState, second);
     downsampleShift(r.downsamplerState, w2);
     return y;
 }
 
-// Input sample i + 1 is read before output sample i is written, so the two
-// buffers may be the same memory.
+inline void decimate(Registers& r, Lanes y, uint32_t hosts, float* output) {
+    output[0] = decimate(r, y[0], y[1]);
+    if (hosts == 2) output[1] = decimate(r, y[2], y[3]);
+}
+
+template <bool Gliding>
+inline Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input,
+                                   uint32_t hosts) {
+    return hosts == 2 ? oversampleAndSaturate<Gliding, 2>(r, settled, input)
+                      : oversampleAndSaturate<Gliding, 1>(r, settled, input);
+}
+
+// Two host samples per step; the up-sampling and saturation of the next two
+// run before the down-sampling of the last two. Inputs are always read
+// before the outputs at the same places are written, so the two buffers may
+// be the same memory.
 template <bool Gliding>
 void processChunk(Engine* engine, const float* input, float* output, uint32_t count) {
     Registers r = load(engine);
-    Pair pending = oversampleAndSaturate<Gliding>(r, input[0]);
-    for (uint32_t i = 1; i < count; ++i) {
-        const Pair next = oversampleAndSaturate<Gliding>(r, input[i]);
-        output[i - 1] = decimate(r, pending);
-        pending = next;
+    const GlideLanes settled = settledLanes(r);
+    uint32_t hosts = count < 2 ? count : 2;
+    Lanes pending = oversampleAndSaturate<Gliding>(r, settled, input, hosts);
+    uint32_t done = 0;
+    for (uint32_t at = hosts; at < count;) {
+        const uint32_t next = count - at < 2 ? count - at : 2;
+        const Lanes saturated = oversampleAndSaturate<Gliding>(r, settled, input + at, next);
+        decimate(r, pending, hosts, output + done);
+        done = at;
+        at += next;
+        pending = saturated;
+        hosts = next;
     }
-    output[count - 1] = decimate(r, pending);
+    decimate(r, pending, hosts, output + done);
     store(engine, r);
 }
 

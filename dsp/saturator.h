@@ -35,27 +35,53 @@ inline void saturatorGlide(State& s) {
 }
 
 // The curve averaged over the segment from the previous argument to this
-// one, the offset at the bias removed and the gain divided out. Uses the
-// glides' current values; does not advance them.
+// one: the divided difference of its antiderivative, or, where the two are
+// too close for the division, the curve at their midpoint. Both are
+// evaluated and one is chosen, for a float or lane by lane.
+template <class Float>
+inline Float antiderivativeAverage(Float x, Float integral, Float previous, Float previousIntegral) {
+    const Float d = x - previous;
+    const Float midpoint = saturationCurve((x + previous) * 0.5f);
+    const Float divided = (integral - previousIntegral) * fastReciprocal(d);
+    return selectWhere(d * d < closeArgumentsSquared, midpoint, divided);
+}
+
+// The average with the offset at the bias removed and the gain divided out.
+template <class Float>
+inline Float saturatorOutput(Float average, Float biasOffset, Float gainReciprocal, bool gainCompensation) {
+    Float y = average - biasOffset;
+    if (gainCompensation) {
+        y = y * gainReciprocal;
+    }
+    return y;
+}
+
+// One oversampled sample through the saturator, with the glides' current
+// values; does not advance them.
 template <class State>
 inline float saturatorApply(State& s, float input) {
     const float x = (s.gainValue * input) + s.biasValue;
     const float integral = saturationIntegral(x);
-    const float d = x - s.previousInput;
-    float average;
-    if (d * d < closeArgumentsSquared) {
-        average = saturationCurve((x + s.previousInput) * 0.5f);
-    } else {
-        average = (integral - s.previousIntegral) * fastReciprocal(d);
-    }
+    const float average = antiderivativeAverage(x, integral, s.previousInput, s.previousIntegral);
     s.previousInput = x;
     s.previousIntegral = integral;
+    return saturatorOutput(average, s.biasOffset, s.gainReciprocal, s.gainCompensation != 0);
+}
 
-    float y = average - s.biasOffset;
-    if (s.gainCompensation) {
-        y = y * s.gainReciprocal;
-    }
-    return y;
+// Consecutive oversampled samples side by side, each lane with the glides'
+// values for its own sample: what saturatorApply does to each in turn. Lane
+// i's previous argument is lane i - 1's; the last lane's becomes the memory.
+template <int Used, class State>
+inline Lanes saturatorApplyLanes(State& s, Lanes input, Lanes gain, Lanes bias, Lanes biasOffset,
+                                 Lanes gainReciprocal) {
+    static_assert(Used >= 1 && Used <= 4);
+    const Lanes x = (gain * input) + bias;
+    const Lanes integral = saturationIntegral(x);
+    const Lanes average =
+        antiderivativeAverage(x, integral, shiftIn(s.previousInput, x), shiftIn(s.previousIntegral, integral));
+    s.previousInput = x[Used - 1];
+    s.previousIntegral = integral[Used - 1];
+    return saturatorOutput(average, biasOffset, gainReciprocal, s.gainCompensation != 0);
 }
 
 // Advances the gain and bias glides by one oversampled sample, then saturates
