@@ -20,19 +20,22 @@ static void writeFloatMode(unsigned int) {}
 
 static const unsigned int flushBits = flushToZeroBit | denormalsAreZeroBit;
 
-// Answers the host's two bits, to be handed to restoreFloatMode. One read and
-// one write: setting both bits at once leaves the register as setting them
-// one after the other does, and a write costs more than the arithmetic of a
-// short block.
+// Answers the host's two bits, to be handed to restoreFloatMode. Setting both
+// bits at once leaves the register as setting them one after the other
+// would. A write to the register costs more than the arithmetic of a short
+// block, so it is made only when it changes something: hosts that run their
+// audio thread with both bits on pay for one read per call edge.
 static unsigned int enterFlushToZero() {
     const unsigned int mode = readFloatMode();
-    writeFloatMode(mode | flushBits);
+    if ((mode | flushBits) != mode) writeFloatMode(mode | flushBits);
     return mode & flushBits;
 }
 
 // Only the two bits go back: exception flags raised meanwhile stay raised.
 static void restoreFloatMode(unsigned int saved) {
-    writeFloatMode((readFloatMode() & ~flushBits) | saved);
+    const unsigned int mode = readFloatMode();
+    const unsigned int restored = (mode & ~flushBits) | saved;
+    if (restored != mode) writeFloatMode(restored);
 }
 
 // The one channel that a side of the block carries, spread over any number
