@@ -22,9 +22,9 @@ static const unsigned int flushBits = flushToZeroBit | denormalsAreZeroBit;
 
 // Answers the host's two bits, to be handed to restoreFloatMode. Setting both
 // bits at once leaves the register as setting them one after the other
-// would. A write to the register costs more than the arithmetic of a short
-// block, so it is made only when it changes something: hosts that run their
-// audio thread with both bits on pay for one read per call edge.
+// would. Reading and writing the register cost more than the arithmetic of
+// a short block, so it is written only when that changes something: a host
+// whose audio thread runs with both bits on already pays one read per call.
 static unsigned int enterFlushToZero() {
     const unsigned int mode = readFloatMode();
     if ((mode | flushBits) != mode) writeFloatMode(mode | flushBits);
@@ -32,10 +32,11 @@ static unsigned int enterFlushToZero() {
 }
 
 // Only the two bits go back: exception flags raised meanwhile stay raised.
+// When the host had both bits on, entering changed nothing and there is
+// nothing to put back.
 static void restoreFloatMode(unsigned int saved) {
-    const unsigned int mode = readFloatMode();
-    const unsigned int restored = (mode & ~flushBits) | saved;
-    if (restored != mode) writeFloatMode(restored);
+    if (saved == flushBits) return;
+    writeFloatMode((readFloatMode() & ~flushBits) | saved);
 }
 
 // The one channel that a side of the block carries, spread over any number
