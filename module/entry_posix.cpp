@@ -3,7 +3,6 @@
 
 #if !defined(_WIN32)
 
-#include "module/asprintf.h"
 #include "module/directories.h"
 #include "module/export.h"
 #include "module/platform.h"
@@ -18,27 +17,9 @@ static bool moduleEntry() {
     char* path = realpath(info.dli_fname, nullptr);
     if (!path) return false;
 
-    char* cut = strrchr(path, '/');
-    if (!cut) {
-        free(path);
-        return false;
-    }
-    *cut = '\0';
-    char* binaryFolder = strdup(path);
-    if (!binaryFolder) {
-        free(path);
-        return false;
-    }
-    // A binary at the root of a file system has no folder above its own.
-    cut = strrchr(path, '/');
-    char* resources = cut ? (*cut = '\0', x_asprintf("%s/Resources", path)) : nullptr;
+    const bool kept = keepModuleFolders(path, '/');
     free(path);
-    if (!resources) {
-        free(binaryFolder);
-        return false;
-    }
-    bindir = binaryFolder;
-    datadir = resources;
+    if (!kept) return false;
     ++refs;
     return true;
 }

@@ -2,7 +2,6 @@
 
 #if defined(_WIN32)
 
-#include "module/asprintf.h"
 #include "module/directories.h"
 #include "module/platform.h"
 
@@ -20,19 +19,7 @@ static BOOL attach() {
     if (length == 0) return 0;
     if (length >= MAX_PATH) path[MAX_PATH - 1] = '\0';  // cut short; keep it terminated
 
-    char* cut = strrchr(path, '\\');
-    if (!cut) return 0;
-    *cut = '\0';
-    char* binaryFolder = strdup(path);
-    if (!binaryFolder) return 0;
-    cut = strrchr(path, '\\');
-    char* resources = cut ? (*cut = '\0', x_asprintf("%s%s", path, "\\Resources")) : nullptr;
-    if (!resources) {
-        free(binaryFolder);
-        return 0;
-    }
-    bindir = binaryFolder;
-    datadir = resources;
+    if (!keepModuleFolders(path, '\\')) return 0;
     ++refs;
     return 1;
 }

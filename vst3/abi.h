@@ -1,7 +1,12 @@
 #pragma once
 // The VST3 binary interface as emberdrive uses it: records, enumerations,
-// interface identifiers and function tables in slot order. Written from the
-// published ABI facts; every layout is checked below.
+// interface identifiers and function tables in slot order, written from the
+// published ABI facts. It describes the interface only; what emberdrive
+// answers is said at its own functions (vst3/plugin.h, vst3/controller.h,
+// vst3/factory.cpp).
+//
+// Checked at compile time below: the size and every field offset of every
+// record, and the size and every slot position of every function table.
 //
 // An interface pointer points to a field holding a pointer to a table of
 // functions; each function takes that interface pointer first. Tables that
@@ -9,8 +14,29 @@
 // interface and all its bases (IPluginFactory3Vtbl is also the layout of
 // IPluginFactory and IPluginFactory2).
 //
-// Thread tags: [any thread], [main thread] (set-up, state, controller),
-// [audio thread], with the object state a call expects.
+// Ownership: an interface handed back through `void** obj` or as a result
+// carries a new reference that the caller releases, unless its slot says it
+// is borrowed. An interface passed in as an argument is lent for the call
+// only, unless its slot says how long it stays valid.
+//
+// Every slot's contract ends in a tag [thread, state]:
+//   Threads
+//     main thread          the host's set-up thread: loading, state, editing
+//     audio thread         the thread that calls process
+//     audio or main thread either of the two
+//     any thread           any thread, also at the same time as another call
+//   States of the factory
+//     loaded               between the module's entry and its exit
+//   States of a plug-in object (component or edit controller)
+//     any state            from creation to the release of the last reference
+//     created              made by the factory and not initialized, or terminated
+//     initialized          between initialize and terminate
+//     inactive             initialized, and not between setActive(1) and setActive(0)
+//     active               between setActive(1) and setActive(0)
+//   States of a host object
+//     lent                 during the call it was passed to, not after
+//     given                from the initialize that passed it until terminate
+//     held                 while the plug-in holds a reference it counted
 
 #include "vst3/abi_base.h"
 
@@ -165,12 +191,12 @@ struct IPluginBase;  // reached only as FUnknown, IComponent or IEditController
 
 // The three slots every table starts with.
 #define VST3_FUNKNOWN_SLOTS(Self)                                                    \
-    /* Writes the interface for iid into *obj and counts a reference, or writes  \
-       null and answers kNoInterface. [any thread] */                             \
+    /* Writes the interface for iid into *obj, a new reference the caller       \
+       releases, or writes null and answers kNoInterface. [any thread, any state] */ \
     tresult (*queryInterface)(Self* self, const unsigned char* iid, void** obj);  \
-    /* Adds a reference; answers the new count. [any thread] */                   \
+    /* Adds a reference; answers the new count. [any thread, any state] */        \
     uint32_t (*addRef)(Self* self);                                               \
-    /* Drops a reference; the last one frees the object. [any thread] */          \
+    /* Drops a reference; the last one frees the object. [any thread, any state] */ \
     uint32_t (*release)(Self* self)
 
 struct FUnknownVtbl {
@@ -182,22 +208,22 @@ inline constexpr Tuid Steinberg_IPluginBase_iid = tuid(0x22888DDB, 0x156E45AE, 0
 struct IPluginFactory3Vtbl {
     VST3_FUNKNOWN_SLOTS(IPluginFactory3);
     // IPluginFactory
-    // Fills vendor, url, email and flags. [any thread]
+    // Fills vendor, url, email and flags. [any thread, loaded]
     tresult (*getFactoryInfo)(IPluginFactory3* self, PFactoryInfo* info);
-    // Number of classes the factory describes. [any thread]
+    // Number of classes the factory describes. [any thread, loaded]
     int32_t (*countClasses)(IPluginFactory3* self);
-    // Describes class `index`; kInvalidArgument leaves the record untouched. [any thread]
+    // Describes class `index` (0 to countClasses - 1). [any thread, loaded]
     tresult (*getClassInfo)(IPluginFactory3* self, int32_t index, PClassInfo* info);
-    // Creates an object of class `cid` and hands out interface `iid` with one
-    // reference owned by the caller. [any thread]
+    // Creates an object of class `cid` and writes its interface `iid` to *obj,
+    // a new reference the caller releases. [any thread, loaded]
     tresult (*createInstance)(IPluginFactory3* self, FIDString cid, FIDString iid, void** obj);
     // IPluginFactory2
-    // Describes class `index` with flags, subcategories and versions. [any thread]
+    // Describes class `index` with flags, subcategories and versions. [any thread, loaded]
     tresult (*getClassInfo2)(IPluginFactory3* self, int32_t index, PClassInfo2* info);
     // IPluginFactory3
-    // As getClassInfo2, with the names and versions in UTF-16. [any thread]
+    // As getClassInfo2, with the names and versions in UTF-16. [any thread, loaded]
     tresult (*getClassInfoUnicode)(IPluginFactory3* self, int32_t index, PClassInfoW* info);
-    // Offers the host context to the factory. [main thread]
+    // Offers the host context to the factory; lent for the call. [main thread, loaded]
     tresult (*setHostContext)(IPluginFactory3* self, FUnknown* context);
 };
 inline constexpr Tuid Steinberg_IPluginFactory_iid = tuid(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
@@ -207,28 +233,31 @@ inline constexpr Tuid Steinberg_IPluginFactory3_iid = tuid(0x4555A2AB, 0xC1234E5
 struct IComponentVtbl {
     VST3_FUNKNOWN_SLOTS(IComponent);
     // IPluginBase
-    // Starts the component's life with the host context (borrowed). [main thread, created or terminated]
+    // Starts the component's life with the host context, given until terminate.
+    // [main thread, created]
     tresult (*initialize)(IComponent* self, FUnknown* context);
-    // Ends it; the context is forgotten. [main thread, initialized]
+    // Ends it; the context may no longer be used. [main thread, initialized]
     tresult (*terminate)(IComponent* self);
     // IComponent
-    // Copies the edit controller's class identifier into cid. [main thread]
+    // Copies the edit controller's class identifier into cid. [main thread, initialized]
     tresult (*getControllerClassId)(IComponent* self, unsigned char cid[16]);
     // Selects an I/O mode. [main thread, inactive]
     tresult (*setIoMode)(IComponent* self, int32_t mode);
-    // Number of buses of a media type and direction. [main thread]
+    // Number of buses of a media type and direction. [main thread, initialized]
     int32_t (*getBusCount)(IComponent* self, int32_t type, int32_t dir);
-    // Describes one bus. [main thread]
+    // Describes one bus into the caller's record. [main thread, initialized]
     tresult (*getBusInfo)(IComponent* self, int32_t type, int32_t dir, int32_t index, BusInfo* bus);
-    // Routing between input and output channels. [main thread]
+    // Routing between input and output channels. [main thread, initialized]
     tresult (*getRoutingInfo)(IComponent* self, RoutingInfo* inInfo, RoutingInfo* outInfo);
-    // Switches one bus on or off; takes effect at the next activation. [main thread, inactive]
+    // Switches one bus on or off. [main thread, inactive]
     tresult (*activateBus)(IComponent* self, int32_t type, int32_t dir, int32_t index, TBool state);
-    // Activates (resets the engine) or deactivates the component. [main thread, initialized]
+    // Activates (state 1) or deactivates (state 0) the component. [main thread, initialized]
     tresult (*setActive)(IComponent* self, TBool state);
-    // Loads a saved state; may run while audio is processed. [main thread, initialized]
+    // Loads a saved state from a stream lent for the call; may come while
+    // audio is processed. [main thread, initialized]
     tresult (*setState)(IComponent* self, IBStream* state);
-    // Saves the state; may run while audio is processed. [main thread, initialized]
+    // Saves the state into a stream lent for the call; may come while audio
+    // is processed. [main thread, initialized]
     tresult (*getState)(IComponent* self, IBStream* state);
 };
 inline constexpr Tuid Steinberg_Vst_IComponent_iid = tuid(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
@@ -238,27 +267,28 @@ struct IAudioProcessorVtbl {
     // Proposes speaker arrangements for all buses. [main thread, inactive]
     tresult (*setBusArrangements)(IAudioProcessor* self, SpeakerArrangement* inputs, int32_t numIns,
                                   SpeakerArrangement* outputs, int32_t numOuts);
-    // Arrangement of one bus. [main thread]
+    // Arrangement of one bus. [main thread, initialized]
     tresult (*getBusArrangement)(IAudioProcessor* self, int32_t dir, int32_t index,
                                  SpeakerArrangement* arr);
-    // Whether samples of this symbolic size can be processed. [main thread]
+    // Whether samples of this symbolic size can be processed. [main thread, initialized]
     tresult (*canProcessSampleSize)(IAudioProcessor* self, int32_t symbolicSampleSize);
-    // Latency in samples. [main thread]
+    // Latency in samples. [main thread, initialized]
     uint32_t (*getLatencySamples)(IAudioProcessor* self);
     // Sample rate, block size and mode for the next activation. [main thread, inactive]
     tresult (*setupProcessing)(IAudioProcessor* self, ProcessSetup* setup);
     // Announces that processing starts or stops. [audio or main thread, active]
     tresult (*setProcessing)(IAudioProcessor* self, TBool state);
-    // Processes one block of audio and parameter changes. [audio thread, active]
+    // Processes one block of audio and parameter changes; the block and all
+    // it points to are lent for the call. [audio thread, active]
     tresult (*process)(IAudioProcessor* self, ProcessData* data);
-    // Tail length in samples. [main thread]
+    // Tail length in samples. [main thread, initialized]
     uint32_t (*getTailSamples)(IAudioProcessor* self);
 };
 inline constexpr Tuid Steinberg_Vst_IAudioProcessor_iid = tuid(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
 
 struct IProcessContextRequirementsVtbl {
     VST3_FUNKNOWN_SLOTS(IProcessContextRequirements);
-    // Flags of the ProcessContext fields the processor needs. [main thread]
+    // Flags of the ProcessContext fields the processor needs. [main thread, initialized]
     uint32_t (*getProcessContextRequirements)(IProcessContextRequirements* self);
 };
 inline constexpr Tuid Steinberg_Vst_IProcessContextRequirements_iid =
@@ -267,45 +297,49 @@ inline constexpr Tuid Steinberg_Vst_IProcessContextRequirements_iid =
 struct IEditControllerVtbl {
     VST3_FUNKNOWN_SLOTS(IEditController);
     // IPluginBase
-    // Starts the controller's life with the host context (borrowed). [main thread]
+    // Starts the controller's life with the host context, given until terminate.
+    // [main thread, created]
     tresult (*initialize)(IEditController* self, FUnknown* context);
-    // Ends it; the context is forgotten. [main thread]
+    // Ends it; the context may no longer be used. [main thread, initialized]
     tresult (*terminate)(IEditController* self);
     // IEditController
-    // Takes over the processor's saved state. [main thread]
+    // Takes over the processor's saved state from a stream lent for the call.
+    // [main thread, initialized]
     tresult (*setComponentState)(IEditController* self, IBStream* state);
-    // Loads the controller's own state. [main thread]
+    // Loads the controller's own state from a stream lent for the call. [main thread, initialized]
     tresult (*setState)(IEditController* self, IBStream* state);
-    // Saves the controller's own state. [main thread]
+    // Saves the controller's own state into a stream lent for the call. [main thread, initialized]
     tresult (*getState)(IEditController* self, IBStream* state);
-    // Number of parameters. [main thread]
+    // Number of parameters. [main thread, initialized]
     int32_t (*getParameterCount)(IEditController* self);
-    // Describes parameter `index`; a refusal leaves the record untouched. [main thread]
+    // Describes parameter `index` into the caller's record. [main thread, initialized]
     tresult (*getParameterInfo)(IEditController* self, int32_t index, ParameterInfo* info);
-    // Display text of a normalized value, into the host's 128 units. [main thread]
+    // Display text of a normalized value, into the host's 128 units. [main thread, initialized]
     tresult (*getParamStringByValue)(IEditController* self, ParamID id, ParamValue normalized,
                                      char16 string[128]);
-    // Normalized value of a typed text. [main thread]
+    // Normalized value of a typed text (zero-terminated UTF-16). [main thread, initialized]
     tresult (*getParamValueByString)(IEditController* self, ParamID id, char16* string,
                                      ParamValue* normalized);
-    // Plain value of a normalized one. [main thread]
+    // Plain value of a normalized one. [main thread, initialized]
     ParamValue (*normalizedParamToPlain)(IEditController* self, ParamID id, ParamValue normalized);
-    // Normalized value of a plain one. [main thread]
+    // Normalized value of a plain one. [main thread, initialized]
     ParamValue (*plainParamToNormalized)(IEditController* self, ParamID id, ParamValue plain);
-    // The controller's current normalized value. [main thread]
+    // The controller's current normalized value. [main thread, initialized]
     ParamValue (*getParamNormalized)(IEditController* self, ParamID id);
-    // Sets the controller's value from a normalized one. [main thread]
+    // Sets the controller's value from a normalized one. [main thread, initialized]
     tresult (*setParamNormalized)(IEditController* self, ParamID id, ParamValue value);
-    // Hands over the host's component handler; the controller keeps one reference. [main thread]
+    // Hands over the host's component handler, or null to take it back; a
+    // controller that keeps it counts a reference. [main thread, initialized]
     tresult (*setComponentHandler)(IEditController* self, IComponentHandler* handler);
-    // Creates an editor view, or null. [main thread]
+    // Creates an editor view, a new reference the caller releases, or null.
+    // [main thread, initialized]
     IPlugView* (*createView)(IEditController* self, FIDString name);
 };
 inline constexpr Tuid Steinberg_Vst_IEditController_iid = tuid(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
 
 struct IMidiMappingVtbl {
     VST3_FUNKNOWN_SLOTS(IMidiMapping);
-    // Parameter assigned to a MIDI controller, written to *id on success. [main thread]
+    // Parameter assigned to a MIDI controller, written to *id on success. [main thread, initialized]
     tresult (*getMidiControllerAssignment)(IMidiMapping* self, int32_t busIndex, int16_t channel,
                                            int16_t midiControllerNumber, ParamID* id);
 };
@@ -315,59 +349,61 @@ inline constexpr Tuid Steinberg_Vst_IMidiMapping_iid = tuid(0xDF0FF9F7, 0x49B746
 
 struct IBStreamVtbl {
     VST3_FUNKNOWN_SLOTS(IBStream);
-    // Reads up to numBytes; *numBytesRead (if given) gets the count delivered. [caller's thread]
+    // Reads up to numBytes; *numBytesRead (if given) gets the count delivered. [main thread, lent]
     tresult (*read)(IBStream* self, void* buffer, int32_t numBytes, int32_t* numBytesRead);
-    // Writes up to numBytes; *numBytesWritten (if given) gets the count taken. [caller's thread]
+    // Writes up to numBytes; *numBytesWritten (if given) gets the count taken. [main thread, lent]
     tresult (*write)(IBStream* self, void* buffer, int32_t numBytes, int32_t* numBytesWritten);
-    // Moves to pos relative to mode (kIBSeekSet, kIBSeekCur, kIBSeekEnd). [caller's thread]
+    // Moves to pos relative to mode (kIBSeekSet, kIBSeekCur, kIBSeekEnd). [main thread, lent]
     tresult (*seek)(IBStream* self, int64_t pos, int32_t mode, int64_t* result);
-    // Current position. [caller's thread]
+    // Current position. [main thread, lent]
     tresult (*tell)(IBStream* self, int64_t* pos);
 };
 inline constexpr Tuid Steinberg_IBStream_iid = tuid(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
 
 struct IParamValueQueueVtbl {
     VST3_FUNKNOWN_SLOTS(IParamValueQueue);
-    // Parameter this queue changes. [audio thread]
+    // Parameter this queue changes. [audio thread, lent]
     ParamID (*getParameterId)(IParamValueQueue* self);
-    // Number of change points. [audio thread]
+    // Number of change points. [audio thread, lent]
     int32_t (*getPointCount)(IParamValueQueue* self);
-    // Sample offset and normalized value of point `index`. [audio thread]
+    // Sample offset and normalized value of point `index`. [audio thread, lent]
     tresult (*getPoint)(IParamValueQueue* self, int32_t index, int32_t* sampleOffset, ParamValue* value);
-    // Appends a point. [audio thread]
+    // Appends a point; *index gets its position. [audio thread, lent]
     tresult (*addPoint)(IParamValueQueue* self, int32_t sampleOffset, ParamValue value, int32_t* index);
 };
 inline constexpr Tuid Steinberg_Vst_IParamValueQueue_iid = tuid(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
 
 struct IParameterChangesVtbl {
     VST3_FUNKNOWN_SLOTS(IParameterChanges);
-    // Number of parameter queues in this block. [audio thread]
+    // Number of parameter queues in this block. [audio thread, lent]
     int32_t (*getParameterCount)(IParameterChanges* self);
-    // Queue `index`, or null. [audio thread]
+    // Queue `index`, or null; borrowed for the call, never released. [audio thread, lent]
     IParamValueQueue* (*getParameterData)(IParameterChanges* self, int32_t index);
-    // Queue for *id, created if needed; *index gets its position. [audio thread]
+    // Queue for *id, created if needed; *index gets its position. Borrowed
+    // for the call, never released. [audio thread, lent]
     IParamValueQueue* (*addParameterData)(IParameterChanges* self, const ParamID* id, int32_t* index);
 };
 inline constexpr Tuid Steinberg_Vst_IParameterChanges_iid = tuid(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
 
 struct IComponentHandlerVtbl {
     VST3_FUNKNOWN_SLOTS(IComponentHandler);
-    // The user starts editing a parameter. [main thread]
+    // The user starts editing a parameter. [main thread, held]
     tresult (*beginEdit)(IComponentHandler* self, ParamID id);
-    // The user sets a parameter to a normalized value. [main thread]
+    // The user sets a parameter to a normalized value. [main thread, held]
     tresult (*performEdit)(IComponentHandler* self, ParamID id, ParamValue valueNormalized);
-    // The user stops editing a parameter. [main thread]
+    // The user stops editing a parameter. [main thread, held]
     tresult (*endEdit)(IComponentHandler* self, ParamID id);
-    // Asks the host to reload parts of the component. [main thread]
+    // Asks the host to reload parts of the component. [main thread, held]
     tresult (*restartComponent)(IComponentHandler* self, int32_t flags);
 };
 inline constexpr Tuid Steinberg_Vst_IComponentHandler_iid = tuid(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 
 struct IHostApplicationVtbl {
     VST3_FUNKNOWN_SLOTS(IHostApplication);
-    // The host's name in UTF-16. [main thread]
+    // The host's name in UTF-16, into the caller's 128 units. [main thread, given]
     tresult (*getName)(IHostApplication* self, char16 name[128]);
-    // Creates a host object (message, attribute list). [main thread]
+    // Creates a host object (message, attribute list) and writes it to *obj,
+    // a new reference the caller releases. [main thread, given]
     tresult (*createInstance)(IHostApplication* self, unsigned char cid[16], unsigned char iid[16], void** obj);
 };
 inline constexpr Tuid Steinberg_Vst_IHostApplication_iid = tuid(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
@@ -383,6 +419,13 @@ inline constexpr Tuid Steinberg_IPlugView_iid = tuid(0x5BC32507, 0xD06049EA, 0xA
 
 #define VST3_CHECK(Record, field, offset) \
     static_assert(offsetof(Record, field) == (offset), #Record "." #field " offset")
+
+// Natural alignment: each record is aligned as its widest field.
+static_assert(alignof(PFactoryInfo) == 4 && alignof(PClassInfo) == 4 && alignof(PClassInfo2) == 4);
+static_assert(alignof(PClassInfoW) == 4 && alignof(BusInfo) == 4 && alignof(RoutingInfo) == 4);
+static_assert(alignof(ParameterInfo) == 8 && alignof(ProcessSetup) == 8);
+static_assert(alignof(AudioBusBuffers) == 8 && alignof(ProcessData) == 8);
+static_assert(alignof(Tuid) == 1);
 
 static_assert(sizeof(PFactoryInfo) == 452);
 VST3_CHECK(PFactoryInfo, vendor, 0);
@@ -470,29 +513,111 @@ VST3_CHECK(ProcessData, processContext, 72);
 // Slot positions: the index of a slot is its offset over the pointer width.
 #define VST3_SLOT(Vtbl, slot, index) \
     static_assert(offsetof(Vtbl, slot) == (index) * sizeof(void*), #Vtbl "." #slot " slot")
+#define VST3_FUNKNOWN_SLOT_CHECKS(Vtbl)   \
+    VST3_SLOT(Vtbl, queryInterface, 0); \
+    VST3_SLOT(Vtbl, addRef, 1);         \
+    VST3_SLOT(Vtbl, release, 2)
 
-VST3_SLOT(FUnknownVtbl, release, 2);
+VST3_FUNKNOWN_SLOT_CHECKS(FUnknownVtbl);
+static_assert(sizeof(FUnknownVtbl) == 3 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IPluginFactory3Vtbl);
+VST3_SLOT(IPluginFactory3Vtbl, getFactoryInfo, 3);
+VST3_SLOT(IPluginFactory3Vtbl, countClasses, 4);
+VST3_SLOT(IPluginFactory3Vtbl, getClassInfo, 5);
 VST3_SLOT(IPluginFactory3Vtbl, createInstance, 6);
+VST3_SLOT(IPluginFactory3Vtbl, getClassInfo2, 7);
+VST3_SLOT(IPluginFactory3Vtbl, getClassInfoUnicode, 8);
 VST3_SLOT(IPluginFactory3Vtbl, setHostContext, 9);
 static_assert(sizeof(IPluginFactory3Vtbl) == 10 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IComponentVtbl);
 VST3_SLOT(IComponentVtbl, initialize, 3);
+VST3_SLOT(IComponentVtbl, terminate, 4);
 VST3_SLOT(IComponentVtbl, getControllerClassId, 5);
+VST3_SLOT(IComponentVtbl, setIoMode, 6);
+VST3_SLOT(IComponentVtbl, getBusCount, 7);
+VST3_SLOT(IComponentVtbl, getBusInfo, 8);
+VST3_SLOT(IComponentVtbl, getRoutingInfo, 9);
+VST3_SLOT(IComponentVtbl, activateBus, 10);
+VST3_SLOT(IComponentVtbl, setActive, 11);
+VST3_SLOT(IComponentVtbl, setState, 12);
 VST3_SLOT(IComponentVtbl, getState, 13);
 static_assert(sizeof(IComponentVtbl) == 14 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IAudioProcessorVtbl);
 VST3_SLOT(IAudioProcessorVtbl, setBusArrangements, 3);
+VST3_SLOT(IAudioProcessorVtbl, getBusArrangement, 4);
+VST3_SLOT(IAudioProcessorVtbl, canProcessSampleSize, 5);
+VST3_SLOT(IAudioProcessorVtbl, getLatencySamples, 6);
+VST3_SLOT(IAudioProcessorVtbl, setupProcessing, 7);
+VST3_SLOT(IAudioProcessorVtbl, setProcessing, 8);
 VST3_SLOT(IAudioProcessorVtbl, process, 9);
+VST3_SLOT(IAudioProcessorVtbl, getTailSamples, 10);
 static_assert(sizeof(IAudioProcessorVtbl) == 11 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IProcessContextRequirementsVtbl);
+VST3_SLOT(IProcessContextRequirementsVtbl, getProcessContextRequirements, 3);
 static_assert(sizeof(IProcessContextRequirementsVtbl) == 4 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IEditControllerVtbl);
+VST3_SLOT(IEditControllerVtbl, initialize, 3);
+VST3_SLOT(IEditControllerVtbl, terminate, 4);
 VST3_SLOT(IEditControllerVtbl, setComponentState, 5);
+VST3_SLOT(IEditControllerVtbl, setState, 6);
+VST3_SLOT(IEditControllerVtbl, getState, 7);
+VST3_SLOT(IEditControllerVtbl, getParameterCount, 8);
+VST3_SLOT(IEditControllerVtbl, getParameterInfo, 9);
 VST3_SLOT(IEditControllerVtbl, getParamStringByValue, 10);
+VST3_SLOT(IEditControllerVtbl, getParamValueByString, 11);
+VST3_SLOT(IEditControllerVtbl, normalizedParamToPlain, 12);
+VST3_SLOT(IEditControllerVtbl, plainParamToNormalized, 13);
+VST3_SLOT(IEditControllerVtbl, getParamNormalized, 14);
+VST3_SLOT(IEditControllerVtbl, setParamNormalized, 15);
+VST3_SLOT(IEditControllerVtbl, setComponentHandler, 16);
 VST3_SLOT(IEditControllerVtbl, createView, 17);
 static_assert(sizeof(IEditControllerVtbl) == 18 * sizeof(void*));
-static_assert(sizeof(IMidiMappingVtbl) == 4 * sizeof(void*));
-VST3_SLOT(IBStreamVtbl, tell, 6);
-VST3_SLOT(IParamValueQueueVtbl, getPoint, 5);
-VST3_SLOT(IParameterChangesVtbl, addParameterData, 5);
-VST3_SLOT(IComponentHandlerVtbl, restartComponent, 6);
-VST3_SLOT(IHostApplicationVtbl, createInstance, 4);
 
+VST3_FUNKNOWN_SLOT_CHECKS(IMidiMappingVtbl);
+VST3_SLOT(IMidiMappingVtbl, getMidiControllerAssignment, 3);
+static_assert(sizeof(IMidiMappingVtbl) == 4 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IBStreamVtbl);
+VST3_SLOT(IBStreamVtbl, read, 3);
+VST3_SLOT(IBStreamVtbl, write, 4);
+VST3_SLOT(IBStreamVtbl, seek, 5);
+VST3_SLOT(IBStreamVtbl, tell, 6);
+static_assert(sizeof(IBStreamVtbl) == 7 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IParamValueQueueVtbl);
+VST3_SLOT(IParamValueQueueVtbl, getParameterId, 3);
+VST3_SLOT(IParamValueQueueVtbl, getPointCount, 4);
+VST3_SLOT(IParamValueQueueVtbl, getPoint, 5);
+VST3_SLOT(IParamValueQueueVtbl, addPoint, 6);
+static_assert(sizeof(IParamValueQueueVtbl) == 7 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IParameterChangesVtbl);
+VST3_SLOT(IParameterChangesVtbl, getParameterCount, 3);
+VST3_SLOT(IParameterChangesVtbl, getParameterData, 4);
+VST3_SLOT(IParameterChangesVtbl, addParameterData, 5);
+static_assert(sizeof(IParameterChangesVtbl) == 6 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IComponentHandlerVtbl);
+VST3_SLOT(IComponentHandlerVtbl, beginEdit, 3);
+VST3_SLOT(IComponentHandlerVtbl, performEdit, 4);
+VST3_SLOT(IComponentHandlerVtbl, endEdit, 5);
+VST3_SLOT(IComponentHandlerVtbl, restartComponent, 6);
+static_assert(sizeof(IComponentHandlerVtbl) == 7 * sizeof(void*));
+
+VST3_FUNKNOWN_SLOT_CHECKS(IHostApplicationVtbl);
+VST3_SLOT(IHostApplicationVtbl, getName, 3);
+VST3_SLOT(IHostApplicationVtbl, createInstance, 4);
+static_assert(sizeof(IHostApplicationVtbl) == 5 * sizeof(void*));
+
+#undef VST3_FUNKNOWN_SLOT_CHECKS
+
+// An interface is its one table pointer.
+static_assert(sizeof(FUnknown) == sizeof(void*) && alignof(FUnknown) == alignof(void*));
+static_assert(sizeof(IComponent) == sizeof(void*) && sizeof(IEditController) == sizeof(void*));
 #undef VST3_SLOT
 #undef VST3_CHECK

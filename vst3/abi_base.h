@@ -2,9 +2,22 @@
 // Everything about the VST3 binary interface that differs between platforms:
 // identifier byte order and result-code values. The rest of the ABI
 // (vst3/abi.h) is the same on Linux, macOS and Windows.
+//
+// The interface is the x86-64 one on all three: 8-byte pointers, records laid
+// out with natural alignment (no packing pragma), and the platform's one
+// x86-64 calling convention (System V on Linux and macOS, Microsoft x64 on
+// Windows), so no calling-convention macro is needed.
 
 #include <stddef.h>
 #include <stdint.h>
+
+#if !defined(__x86_64__) && !defined(_M_X64)
+#error "the VST3 interface here is the x86-64 one"
+#endif
+static_assert(sizeof(void*) == 8 && alignof(void*) == 8, "x86-64 pointers");
+static_assert(sizeof(void (*)()) == 8, "x86-64 function pointers");
+static_assert(alignof(int32_t) == 4 && alignof(int64_t) == 8 && alignof(uint64_t) == 8, "natural alignment");
+static_assert(alignof(double) == 8 && alignof(char16_t) == 2, "natural alignment");
 
 typedef int32_t tresult;
 typedef char16_t char16;

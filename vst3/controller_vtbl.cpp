@@ -1,31 +1,31 @@
-// The controller's two function tables, in slot order.
+// The controller's two function tables, each slot named.
 
 #include "vst3/controller.h"
 
 const IEditControllerVtbl controllerVtblIEditController = {
-    controllerIEditControllerQueryInterface,
-    controllerIEditControllerAddRef,
-    controllerIEditControllerRelease,
-    controllerInitialize,
-    controllerTerminate,
-    controllerSetComponentState,
-    controllerSetState,
-    controllerGetState,
-    controllerGetParameterCount,
-    controllerGetParameterInfo,
-    controllerGetParamStringByValue,
-    controllerGetParamValueByString,
-    controllerNormalizedParamToPlain,
-    controllerPlainParamToNormalized,
-    controllerGetParamNormalized,
-    controllerSetParamNormalized,
-    controllerSetComponentHandler,
-    controllerCreateView,
+    .queryInterface = controllerIEditControllerQueryInterface,
+    .addRef = controllerIEditControllerAddRef,
+    .release = controllerIEditControllerRelease,
+    .initialize = controllerInitialize,
+    .terminate = controllerTerminate,
+    .setComponentState = controllerSetComponentState,
+    .setState = controllerSetState,
+    .getState = controllerGetState,
+    .getParameterCount = controllerGetParameterCount,
+    .getParameterInfo = controllerGetParameterInfo,
+    .getParamStringByValue = controllerGetParamStringByValue,
+    .getParamValueByString = controllerGetParamValueByString,
+    .normalizedParamToPlain = controllerNormalizedParamToPlain,
+    .plainParamToNormalized = controllerPlainParamToNormalized,
+    .getParamNormalized = controllerGetParamNormalized,
+    .setParamNormalized = controllerSetParamNormalized,
+    .setComponentHandler = controllerSetComponentHandler,
+    .createView = controllerCreateView,
 };
 
 const IMidiMappingVtbl controllerVtblIMidiMapping = {
-    controllerIMidiMappingQueryInterface,
-    controllerIMidiMappingAddRef,
-    controllerIMidiMappingRelease,
-    controllerGetMidiControllerAssignment,
+    .queryInterface = controllerIMidiMappingQueryInterface,
+    .addRef = controllerIMidiMappingAddRef,
+    .release = controllerIMidiMappingRelease,
+    .getMidiControllerAssignment = controllerGetMidiControllerAssignment,
 };

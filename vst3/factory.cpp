@@ -7,18 +7,13 @@
 #include "vst3/ids.h"
 #include "vst3/plugin.h"
 
-static const char16 dataProductNameW[64] = u"Vexley saturation example";
-static const char16 dataVST3ControllerNameW[64] = u"Vexley saturation example Controller";
-static const char16 dataProductVersionW[64] = u"1.3.0.1";
-static const char16 dataVST3SDKVersionW[64] = u"VST 3.7.12";
-
 // Copies a text with its terminating zero; the rest of the field keeps the
 // caller's bytes.
 static void writeText(char* field, const char* text) {
     do *field++ = *text; while (*text++);
 }
 
-static void writeText16(char16* field, const char16 (&text)[64]) {
+static void writeText16(char16* field, const char16* text) {
     for (int i = 0; i < 64; ++i) field[i] = text[i];
 }
 
@@ -32,54 +27,6 @@ static tresult factoryGetFactoryInfo(IPluginFactory3*, PFactoryInfo* info) {
     writeText(info->url, "https://tennor.example/emberdrive");
     writeText(info->email, "support@tennor.example");
     info->flags = kFactoryUnicode;
-    return kResultOk;
-}
-
-static int32_t factoryCountClasses(IPluginFactory3*) { return 2; }
-
-// The fields the three description records share.
-template <typename Info>
-static void describeClass(int32_t index, Info* info) {
-    const Tuid& cid = index == 0 ? dataPluginCID : dataControllerCID;
-    for (int i = 0; i < 16; ++i) info->cid[i] = cid.bytes[i];
-    info->cardinality = kManyInstances;
-    writeText(info->category, index == 0 ? "Audio Module Class" : "Component Controller Class");
-}
-
-template <typename Info>
-static void describeClassDetails(int32_t index, Info* info) {
-    info->classFlags = index == 0 ? kDistributable : 0;
-    writeText(info->subCategories, index == 0 ? "Fx|Distortion" : "");
-}
-
-static bool isClassIndex(int32_t index) { return index == 0 || index == 1; }
-
-static tresult factoryGetClassInfo(IPluginFactory3*, int32_t index, PClassInfo* info) {
-    if (!isClassIndex(index) || !info) return kInvalidArgument;
-    describeClass(index, info);
-    writeText(info->name, index == 0 ? "Vexley saturation example" : "Vexley saturation example Controller");
-    return kResultOk;
-}
-
-static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2* info) {
-    if (!isClassIndex(index) || !info) return kInvalidArgument;
-    describeClass(index, info);
-    writeText(info->name, index == 0 ? "Vexley saturation example" : "Vexley saturation example Controller");
-    describeClassDetails(index, info);
-    writeText(info->vendor, "");
-    writeText(info->version, "1.3.0.1");
-    writeText(info->sdkVersion, "VST 3.7.12 | Sextant");
-    return kResultOk;
-}
-
-static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClassInfoW* info) {
-    if (!isClassIndex(index) || !info) return kInvalidArgument;
-    describeClass(index, info);
-    writeText16(info->name, index == 0 ? dataProductNameW : dataVST3ControllerNameW);
-    describeClassDetails(index, info);
-    info->vendor[0] = 0;
-    writeText16(info->version, dataProductVersionW);
-    writeText16(info->sdkVersion, dataVST3SDKVersionW);
     return kResultOk;
 }
 
@@ -110,12 +57,98 @@ static tresult createController(const unsigned char* iid, void** obj) {
     return kResultOk;
 }
 
+static const char16 dataProductNameW[64] = u"Vexley saturation example";
+static const char16 dataVST3ControllerNameW[64] = u"Vexley saturation example Controller";
+static const char16 dataProductVersionW[64] = u"1.3.0.1";
+static const char16 dataVST3SDKVersionW[64] = u"VST 3.7.12";
+
+// What the factory says about each class, in class index order, and how it
+// makes one.
+struct ClassDescription {
+    const Tuid* cid;
+    const char* category;
+    const char* name;
+    const char16* nameW;  // 64 units
+    uint32_t classFlags;
+    const char* subCategories;
+    tresult (*create)(const unsigned char* iid, void** obj);
+};
+
+static const ClassDescription classes[] = {
+    {
+        .cid = &dataPluginCID,
+        .category = "Audio Module Class",
+        .name = "Vexley saturation example",
+        .nameW = dataProductNameW,
+        .classFlags = kDistributable,
+        .subCategories = "Fx|Distortion",
+        .create = createPlugin,
+    },
+    {
+        .cid = &dataControllerCID,
+        .category = "Component Controller Class",
+        .name = "Vexley saturation example Controller",
+        .nameW = dataVST3ControllerNameW,
+        .classFlags = 0,
+        .subCategories = "",
+        .create = createController,
+    },
+};
+static constexpr int32_t classCount = sizeof(classes) / sizeof(classes[0]);
+
+// The fields the three description records share.
+template <typename Info>
+static void describeClass(const ClassDescription& description, Info* info) {
+    for (int i = 0; i < 16; ++i) info->cid[i] = description.cid->bytes[i];
+    info->cardinality = kManyInstances;
+    writeText(info->category, description.category);
+}
+
+template <typename Info>
+static void describeClassDetails(const ClassDescription& description, Info* info) {
+    info->classFlags = description.classFlags;
+    writeText(info->subCategories, description.subCategories);
+}
+
+static int32_t factoryCountClasses(IPluginFactory3*) { return classCount; }
+
+static bool isClassIndex(int32_t index) { return index >= 0 && index < classCount; }
+
+static tresult factoryGetClassInfo(IPluginFactory3*, int32_t index, PClassInfo* info) {
+    if (!isClassIndex(index) || !info) return kInvalidArgument;
+    describeClass(classes[index], info);
+    writeText(info->name, classes[index].name);
+    return kResultOk;
+}
+
+static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2* info) {
+    if (!isClassIndex(index) || !info) return kInvalidArgument;
+    describeClass(classes[index], info);
+    writeText(info->name, classes[index].name);
+    describeClassDetails(classes[index], info);
+    writeText(info->vendor, "");
+    writeText(info->version, "1.3.0.1");
+    writeText(info->sdkVersion, "VST 3.7.12 | Sextant");
+    return kResultOk;
+}
+
+static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClassInfoW* info) {
+    if (!isClassIndex(index) || !info) return kInvalidArgument;
+    describeClass(classes[index], info);
+    writeText16(info->name, classes[index].nameW);
+    describeClassDetails(classes[index], info);
+    info->vendor[0] = 0;
+    writeText16(info->version, dataProductVersionW);
+    writeText16(info->sdkVersion, dataVST3SDKVersionW);
+    return kResultOk;
+}
+
 static tresult factoryCreateInstance(IPluginFactory3*, FIDString cid, FIDString iid, void** obj) {
     if (!cid || !iid || !obj) return kInvalidArgument;
     const unsigned char* classId = reinterpret_cast<const unsigned char*>(cid);
     const unsigned char* interfaceId = reinterpret_cast<const unsigned char*>(iid);
-    if (tuidEqual(classId, dataPluginCID)) return createPlugin(interfaceId, obj);
-    if (tuidEqual(classId, dataControllerCID)) return createController(interfaceId, obj);
+    for (const ClassDescription& description : classes)
+        if (tuidEqual(classId, *description.cid)) return description.create(interfaceId, obj);
     *obj = nullptr;
     return kNoInterface;
 }
@@ -123,16 +156,16 @@ static tresult factoryCreateInstance(IPluginFactory3*, FIDString cid, FIDString 
 static tresult factorySetHostContext(IPluginFactory3*, FUnknown*) { return kNotImplemented; }
 
 static const IPluginFactory3Vtbl factoryVtbl = {
-    factoryQueryInterface,
-    factoryAddRef,
-    factoryRelease,
-    factoryGetFactoryInfo,
-    factoryCountClasses,
-    factoryGetClassInfo,
-    factoryCreateInstance,
-    factoryGetClassInfo2,
-    factoryGetClassInfoUnicode,
-    factorySetHostContext,
+    .queryInterface = factoryQueryInterface,
+    .addRef = factoryAddRef,
+    .release = factoryRelease,
+    .getFactoryInfo = factoryGetFactoryInfo,
+    .countClasses = factoryCountClasses,
+    .getClassInfo = factoryGetClassInfo,
+    .createInstance = factoryCreateInstance,
+    .getClassInfo2 = factoryGetClassInfo2,
+    .getClassInfoUnicode = factoryGetClassInfoUnicode,
+    .setHostContext = factorySetHostContext,
 };
 
 static IPluginFactory3 factory = {&factoryVtbl};

@@ -1,41 +1,41 @@
-// The processor's three function tables, in slot order.
+// The processor's three function tables, each slot named.
 
 #include "vst3/plugin.h"
 
 const IComponentVtbl pluginVtblIComponent = {
-    pluginIComponentQueryInterface,
-    pluginIComponentAddRef,
-    pluginIComponentRelease,
-    pluginInitialize,
-    pluginTerminate,
-    pluginGetControllerClassId,
-    pluginSetIoMode,
-    pluginGetBusCount,
-    pluginGetBusInfo,
-    pluginGetRoutingInfo,
-    pluginActivateBus,
-    pluginSetActive,
-    pluginSetState,
-    pluginGetState,
+    .queryInterface = pluginIComponentQueryInterface,
+    .addRef = pluginIComponentAddRef,
+    .release = pluginIComponentRelease,
+    .initialize = pluginInitialize,
+    .terminate = pluginTerminate,
+    .getControllerClassId = pluginGetControllerClassId,
+    .setIoMode = pluginSetIoMode,
+    .getBusCount = pluginGetBusCount,
+    .getBusInfo = pluginGetBusInfo,
+    .getRoutingInfo = pluginGetRoutingInfo,
+    .activateBus = pluginActivateBus,
+    .setActive = pluginSetActive,
+    .setState = pluginSetState,
+    .getState = pluginGetState,
 };
 
 const IAudioProcessorVtbl pluginVtblIAudioProcessor = {
-    pluginIAudioProcessorQueryInterface,
-    pluginIAudioProcessorAddRef,
-    pluginIAudioProcessorRelease,
-    pluginSetBusArrangements,
-    pluginGetBusArrangement,
-    pluginCanProcessSampleSize,
-    pluginGetLatencySamples,
-    pluginSetupProcessing,
-    pluginSetProcessing,
-    pluginProcess,
-    pluginGetTailSamples,
+    .queryInterface = pluginIAudioProcessorQueryInterface,
+    .addRef = pluginIAudioProcessorAddRef,
+    .release = pluginIAudioProcessorRelease,
+    .setBusArrangements = pluginSetBusArrangements,
+    .getBusArrangement = pluginGetBusArrangement,
+    .canProcessSampleSize = pluginCanProcessSampleSize,
+    .getLatencySamples = pluginGetLatencySamples,
+    .setupProcessing = pluginSetupProcessing,
+    .setProcessing = pluginSetProcessing,
+    .process = pluginProcess,
+    .getTailSamples = pluginGetTailSamples,
 };
 
 const IProcessContextRequirementsVtbl pluginVtblIProcessContextRequirements = {
-    pluginIProcessContextRequirementsQueryInterface,
-    pluginIProcessContextRequirementsAddRef,
-    pluginIProcessContextRequirementsRelease,
-    pluginGetProcessContextRequirements,
+    .queryInterface = pluginIProcessContextRequirementsQueryInterface,
+    .addRef = pluginIProcessContextRequirementsAddRef,
+    .release = pluginIProcessContextRequirementsRelease,
+    .getProcessContextRequirements = pluginGetProcessContextRequirements,
 };

@@ -75,7 +75,7 @@ constexpr double gainOne = 0.09090909090909091;  // exactly 1.0 in plain
 static_assert(gainOne == (1.0 - 0.1) / (10.0 - 0.1));
 constexpr double gainMin = 0.0, gainMax = 1.0, biasMin = 0.0, biasZero = 0.5, biasMax = 1.0;
 
-struct CaseSpec {
+struct CaseDefinition {
     std::string name;
     double sampleRate;
     double gain, bias;
@@ -100,8 +100,8 @@ std::vector<golden::Change> automationRamp(size_t length) {
     return changes;
 }
 
-std::vector<CaseSpec> caseSpecs(const Signal& impulseSignal, const Signal& sweepSignal,
-                                const Signal& noiseSignal, const Signal& silenceSignal) {
+std::vector<CaseDefinition> caseDefinitions(const Signal& impulseSignal, const Signal& sweepSignal,
+                                            const Signal& noiseSignal, const Signal& silenceSignal) {
     const Signal* i = &impulseSignal;
     const Signal* s = &sweepSignal;
     const Signal* n = &noiseSignal;
@@ -162,11 +162,11 @@ void writeSamples(const std::string& path, const std::vector<float>& samples) {
     if (!file) throw std::runtime_error(path + ": write failed");
 }
 
-void writeManifest(const std::string& path, const std::vector<CaseSpec>& specs) {
+void writeManifest(const std::string& path, const std::vector<CaseDefinition>& definitions) {
     std::ofstream file = create(path);
     file << "# Golden cases of the emberdrive engine, written by emberdrive-golden; see "
             "README.md.\n# Normalized parameter values are double bit patterns.\n";
-    for (const CaseSpec& definition : specs) {
+    for (const CaseDefinition& definition : definitions) {
         file << "\ncase " << definition.name << '\n'
              << "sampleRate " << decimal(definition.sampleRate) << '\n'
              << "gain " << hex64(definition.gain) << "  # " << decimal(definition.gain) << '\n'
@@ -181,7 +181,7 @@ void writeManifest(const std::string& path, const std::vector<CaseSpec>& specs) 
     if (!file) throw std::runtime_error(path + ": write failed");
 }
 
-golden::Case toCase(const CaseSpec& definition) {
+golden::Case toCase(const CaseDefinition& definition) {
     golden::Case c;
     c.name = definition.name;
     c.sampleRate = definition.sampleRate;
@@ -203,9 +203,10 @@ int main(int argc, char** argv) {
     try {
         const Signal signals[] = {impulse(), sweep(), noise(), silence()};
         for (const Signal& signal : signals) writeSamples(directory + "/" + signal.file, signal.samples);
-        const std::vector<CaseSpec> specs = caseSpecs(signals[0], signals[1], signals[2], signals[3]);
-        writeManifest(directory + "/cases.txt", specs);
-        for (const CaseSpec& definition : specs) {
+        const std::vector<CaseDefinition> definitions =
+            caseDefinitions(signals[0], signals[1], signals[2], signals[3]);
+        writeManifest(directory + "/cases.txt", definitions);
+        for (const CaseDefinition& definition : definitions) {
             for (golden::CoefficientSet set : {golden::CoefficientSet::common, golden::CoefficientSet::macos}) {
                 writeSamples(directory + "/" + definition.name + "." + golden::coefficientSetName(set) + ".txt",
                              golden::runEngine(toCase(definition), set));
@@ -214,9 +215,9 @@ int main(int argc, char** argv) {
         // Read everything back, so a file the reader would refuse or misread is
         // never committed.
         const std::vector<golden::Case> cases = golden::loadCases(directory);
-        if (cases.size() != specs.size()) throw std::runtime_error("case count read back differs");
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const golden::Case written = toCase(specs[i]);
+        if (cases.size() != definitions.size()) throw std::runtime_error("case count read back differs");
+        for (size_t i = 0; i < definitions.size(); ++i) {
+            const golden::Case written = toCase(definitions[i]);
             const golden::Case& read = cases[i];
             const auto bits = [](const std::vector<float>& samples) {
                 std::vector<uint32_t> result;
