@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "dsp/resampler_coefficients.h"
@@ -187,6 +191,110 @@ TEST_P(ResamplerResponse, IsLinearExactlyForPowerOfTwoScaling) {
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); ++i) {
             ASSERT_EQ(bits(4.0f * a[i]), bits(b[i])) << "ratio " << ratio << ", sample " << i;
+        }
+    }
+}
+
+// The filter's impulse response at the high rate, length 2 * halfLength,
+// as each routine delivers it. The up-sampler's output for a unit impulse is
+// r times the response (the level of the zero-stuffed input). The
+// down-sampler keeps only even outputs, so its two phases are measured apart:
+// an impulse at 0 gives the even samples, one at 1 the odd ones.
+std::vector<double> upsamplerResponse(const ResamplerCoefficientSet& set, size_t halfLength) {
+    Resampler up(2, set);
+    const std::vector<float> out = up.process(impulse(halfLength));
+    std::vector<double> h(out.size());
+    for (size_t n = 0; n < out.size(); ++n) h[n] = out[n] / 2.0;
+    return h;
+}
+
+std::vector<double> downsamplerResponse(const ResamplerCoefficientSet& set, size_t halfLength) {
+    Resampler even(-2, set), odd(-2, set);
+    std::vector<float> delayed(2 * halfLength + 2, 0.0f);
+    delayed[1] = 1.0f;
+    const std::vector<float> evens = even.process(impulse(2 * halfLength));
+    const std::vector<float> odds = odd.process(delayed);
+    std::vector<double> h(2 * halfLength);
+    for (size_t m = 0; m < halfLength; ++m) {
+        h[2 * m] = evens[m];
+        h[2 * m + 1] = odds[m + 1];
+    }
+    return h;
+}
+
+// |H| in dB at `frequency` (a fraction of the high rate), by a DFT of the
+// measured response in double.
+double magnitudeDb(const std::vector<double>& h, double frequency) {
+    const double pi = 3.14159265358979323846;
+    double re = 0.0, im = 0.0;
+    for (size_t n = 0; n < h.size(); ++n) {
+        re += h[n] * std::cos(2.0 * pi * frequency * static_cast<double>(n));
+        im -= h[n] * std::sin(2.0 * pi * frequency * static_cast<double>(n));
+    }
+    return 10.0 * std::log10(re * re + im * im);
+}
+
+struct ResponsePoint {
+    const char* name;
+    double frequency;  // a fraction of the high rate
+    double lowestDb, highestDb;
+};
+
+// The fourth-order low-pass at a quarter of the high rate (the host's
+// Nyquist frequency at 2x): unity at DC, half the power at the corner, the
+// stop band a fourth-order fall beyond it, and the numerator's four zeros at
+// the high rate's Nyquist frequency. The bands are the design's figures with
+// room for the coefficients' float rounding only.
+const ResponsePoint responsePoints[] = {
+    {"unity at DC", 0.0, -1e-5, 1e-5},
+    {"half power at the corner", 0.25, -3.0113, -3.0093},
+    {"stop band at three eighths", 0.375, -30.636, -30.616},
+    {"zero at the high rate's Nyquist", 0.5, -std::numeric_limits<double>::infinity(), -120.0},
+};
+
+TEST_P(ResamplerResponse, MagnitudeResponseOfBothRoutinesMeetsTheDesign) {
+    const struct {
+        const char* name;
+        std::vector<double> h;
+    } routines[] = {
+        {"up-sampler", upsamplerResponse(*GetParam().set, 256)},
+        {"down-sampler", downsamplerResponse(*GetParam().set, 256)},
+    };
+    for (const auto& routine : routines) {
+        for (const ResponsePoint& point : responsePoints) {
+            const double level = magnitudeDb(routine.h, point.frequency);
+            EXPECT_GE(level, point.lowestDb) << routine.name << ", " << point.name;
+            EXPECT_LE(level, point.highestDb) << routine.name << ", " << point.name;
+        }
+    }
+}
+
+// Superposition: the sum of two signals comes out as the sum of their
+// outputs, to within the rounding of the recursions (a few units in the last
+// place at the outputs' scale of about 1), for any two signals and both
+// directions. Exact power-of-two scaling is checked above.
+TEST_P(ResamplerResponse, OutputOfASumIsTheSumOfTheOutputs) {
+    const uint64_t seed = testing_support::propertySeed();
+    SCOPED_TRACE(testing_support::seedNote(seed));
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+    std::vector<float> a(512), b(512), sum(512);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = sample(random);
+        b[i] = sample(random);
+        sum[i] = a[i] + b[i];
+    }
+    // Seen: at most 2.25 units of 2^-23 over many seeds.
+    const double tolerance = 8.0 * std::numeric_limits<float>::epsilon();
+    for (int32_t ratio : {2, -2}) {
+        const ResamplerCoefficientSet& set = *GetParam().set;
+        Resampler ofA(ratio, set), ofB(ratio, set), ofSum(ratio, set);
+        const std::vector<float> outA = ofA.process(a), outB = ofB.process(b), outSum = ofSum.process(sum);
+        ASSERT_EQ(outSum.size(), outA.size());
+        ASSERT_EQ(outSum.size(), outB.size());
+        for (size_t i = 0; i < outSum.size(); ++i) {
+            const double separate = static_cast<double>(outA[i]) + static_cast<double>(outB[i]);
+            ASSERT_NEAR(outSum[i], separate, tolerance) << "ratio " << ratio << ", sample " << i;
         }
     }
 }
