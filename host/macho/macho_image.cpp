@@ -55,6 +55,23 @@ std::span<const uint8_t> rangeOf(const std::vector<uint8_t>& file, FileRange ran
     return std::span<const uint8_t>(file).subspan(range.offset, range.size);
 }
 
+uint64_t pageSize() { return uint64_t(sysconf(_SC_PAGESIZE)); }
+uint64_t roundUpToPage(uint64_t length) { return (length + pageSize() - 1) / pageSize() * pageSize(); }
+
+// Every fix-up stream of the image, decoded before any is applied.
+struct Fixups {
+    std::vector<Slot> rebases;
+    std::vector<Bind> binds;  // regular and lazy
+    std::vector<Bind> weakBinds;
+};
+
+bool decodeFixups(const std::vector<uint8_t>& file, const ImageLayout& layout, Fixups& fixups, std::string& error) {
+    return decodeRebases(rangeOf(file, layout.rebase), layout.segments, fixups.rebases, error) &&
+           decodeBinds(rangeOf(file, layout.bind), BindTable::regular, layout.segments, fixups.binds, error) &&
+           decodeBinds(rangeOf(file, layout.lazyBind), BindTable::lazy, layout.segments, fixups.binds, error) &&
+           decodeBinds(rangeOf(file, layout.weakBind), BindTable::weak, layout.segments, fixups.weakBinds, error);
+}
+
 }  // namespace
 
 std::unique_ptr<MachOImage> MachOImage::open(const std::string& path, std::string& error) {
@@ -85,20 +102,35 @@ void* MachOImage::symbol(const char* name) {
     return address ? reinterpret_cast<void*>(uintptr_t(*address)) : nullptr;
 }
 
+// Loading, step by step: read and check the file, map its segments, decode
+// the fix-ups and the exports (every stream is checked before any is
+// applied), rebase, bind, then give each segment its protection.
 bool MachOImage::load(std::string& error) {
     std::vector<uint8_t> file;
-    if (!readFile(path_, file, error) || !readImageLayout(file, layout_, error)) return false;
+    Fixups fixups;
+    if (!readFile(path_, file, error) || !readImageLayout(file, layout_, error) || !mapSegments(file, error) ||
+        !decodeFixups(file, layout_, fixups, error) || !readExports(file, error))
+        return false;
+    applyRebases(fixups.rebases);
+    if (!applyBinds(fixups.binds, error)) return false;
+    applyWeakBinds(fixups.weakBinds);
+    if (!protectSegments(error)) return false;
+    registerImage(base_, size_, path_);
+    registered_ = true;
+    return true;
+}
 
-    // The segments keep their distances; the lowest one goes to the start of a
-    // fresh mapping, and every address of the image moves by the same slide.
-    const uint64_t pageSize = uint64_t(sysconf(_SC_PAGESIZE));
+// The segments keep their distances; the lowest one goes to the start of a
+// fresh mapping, and every address of the image moves by the same slide.
+bool MachOImage::mapSegments(const std::vector<uint8_t>& file, std::string& error) {
+    const uint64_t page = pageSize();
     uint64_t low = std::numeric_limits<uint64_t>::max(), high = 0;
     bool haveHeader = false;
     for (const Segment& segment : layout_.segments) {
         if (segment.vmSize == 0) continue;
-        if (segment.vmAddress % pageSize != 0) {
+        if (segment.vmAddress % page != 0) {
             error = "segment " + segment.name + " does not start on a page of this system (" +
-                    std::to_string(pageSize) + " bytes)";
+                    std::to_string(page) + " bytes)";
             return false;
         }
         low = std::min(low, segment.vmAddress);
@@ -117,7 +149,7 @@ bool MachOImage::load(std::string& error) {
         return false;
     }
     linkBase_ = low;
-    size_ = size_t((high - low + pageSize - 1) / pageSize * pageSize);
+    size_ = size_t(roundUpToPage(high - low));
     void* mapping = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) {
         error = std::string("cannot map the image: ") + std::strerror(errno);
@@ -128,21 +160,20 @@ bool MachOImage::load(std::string& error) {
     for (const Segment& segment : layout_.segments)
         if (segment.fileSize != 0)
             std::memcpy(base_ + (segment.vmAddress - low), file.data() + segment.fileOffset, segment.fileSize);
+    return true;
+}
 
-    std::vector<Slot> rebases;
-    std::vector<Bind> binds, weakBinds;
-    if (!decodeRebases(rangeOf(file, layout_.rebase), layout_.segments, rebases, error) ||
-        !decodeBinds(rangeOf(file, layout_.bind), BindTable::regular, layout_.segments, binds, error) ||
-        !decodeBinds(rangeOf(file, layout_.lazyBind), BindTable::lazy, layout_.segments, binds, error) ||
-        !decodeBinds(rangeOf(file, layout_.weakBind), BindTable::weak, layout_.segments, weakBinds, error))
-        return false;
-    // Checked whole now, so that later look-ups meet no damage.
+// Checked whole now, so that later look-ups meet no damage.
+bool MachOImage::readExports(const std::vector<uint8_t>& file, std::string& error) {
     const auto range = rangeOf(file, layout_.exportTrie);
     std::vector<ExportedSymbol> exports;
     if (!listExports(range, exports, error)) return false;
     exportTrie_.assign(range.begin(), range.end());
+    return true;
+}
 
-    const uint64_t slide = reinterpret_cast<uintptr_t>(base_) - low;
+void MachOImage::applyRebases(const std::vector<Slot>& rebases) {
+    const uint64_t slide = reinterpret_cast<uintptr_t>(base_) - linkBase_;
     for (const Slot& slot : rebases) {
         uint8_t* where = slotAddress(slot);
         uint64_t value;
@@ -150,36 +181,44 @@ bool MachOImage::load(std::string& error) {
         value += slide;
         std::memcpy(where, &value, sizeof value);
     }
-    // Lazy pointers are bound now, like the regular ones: nothing ever enters
-    // the image's stub helper, so dyld_stub_binder need not exist.
+}
+
+// Lazy pointers are bound now, like the regular ones: nothing ever enters
+// the image's stub helper, so dyld_stub_binder need not exist.
+bool MachOImage::applyBinds(const std::vector<Bind>& binds, std::string& error) {
     for (const Bind& bind : binds) {
         uint64_t value;
         if (!resolve(bind, value, error)) return false;
         std::memcpy(slotAddress(bind.slot), &value, sizeof value);
     }
-    // A weak definition is shared by name among all images; with no other
-    // Mach-O image in the process, the image's own definition is the one.
+    return true;
+}
+
+// A weak definition is shared by name among all images; with no other
+// Mach-O image in the process, the image's own definition is the one.
+void MachOImage::applyWeakBinds(const std::vector<Bind>& weakBinds) {
     for (const Bind& bind : weakBinds) {
         if (const auto own = ownExport(bind.symbol)) {
             const uint64_t value = *own + uint64_t(bind.addend);
             std::memcpy(slotAddress(bind.slot), &value, sizeof value);
         }
     }
+}
 
+// Everything between the segments stays inaccessible.
+bool MachOImage::protectSegments(std::string& error) {
     if (mprotect(base_, size_, PROT_NONE) != 0) {
         error = std::string("cannot protect the image: ") + std::strerror(errno);
         return false;
     }
     for (const Segment& segment : layout_.segments) {
         if (segment.vmSize == 0) continue;
-        const size_t length = size_t((segment.vmSize + pageSize - 1) / pageSize * pageSize);
-        if (mprotect(base_ + (segment.vmAddress - low), length, hostProtection(segment.initProtection)) != 0) {
+        const size_t length = size_t(roundUpToPage(segment.vmSize));
+        if (mprotect(base_ + (segment.vmAddress - linkBase_), length, hostProtection(segment.initProtection)) != 0) {
             error = "cannot protect segment " + segment.name + ": " + std::strerror(errno);
             return false;
         }
     }
-    registerImage(base_, size_, path_);
-    registered_ = true;
     return true;
 }
 

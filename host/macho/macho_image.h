@@ -42,6 +42,13 @@ public:
 private:
     explicit MachOImage(std::string path) : path_(std::move(path)) {}
     bool load(std::string& error);
+    // The steps of load, in order.
+    bool mapSegments(const std::vector<uint8_t>& file, std::string& error);
+    bool readExports(const std::vector<uint8_t>& file, std::string& error);
+    void applyRebases(const std::vector<Slot>& rebases);
+    bool applyBinds(const std::vector<Bind>& binds, std::string& error);
+    void applyWeakBinds(const std::vector<Bind>& weakBinds);
+    bool protectSegments(std::string& error);
     uint8_t* slotAddress(const Slot& slot) const;
     // The run-time address of a symbol the image defines as code or data.
     std::optional<uint64_t> ownExport(const std::string& machoName) const;
