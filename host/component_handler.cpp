@@ -5,9 +5,13 @@
 namespace host {
 
 const IComponentHandlerVtbl ComponentHandler::table = {
-    ComponentHandler::queryInterface, ComponentHandler::addRef,      ComponentHandler::release,
-    ComponentHandler::beginEdit,      ComponentHandler::performEdit, ComponentHandler::endEdit,
-    ComponentHandler::restartComponent,
+    .queryInterface = ComponentHandler::queryInterface,
+    .addRef = ComponentHandler::addRef,
+    .release = ComponentHandler::release,
+    .beginEdit = ComponentHandler::beginEdit,
+    .performEdit = ComponentHandler::performEdit,
+    .endEdit = ComponentHandler::endEdit,
+    .restartComponent = ComponentHandler::restartComponent,
 };
 
 using Self = Face<IComponentHandler, ComponentHandler>;

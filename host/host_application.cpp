@@ -3,8 +3,11 @@
 namespace host {
 
 const IHostApplicationVtbl HostApplication::table = {
-    HostApplication::queryInterface, HostApplication::addRef,         HostApplication::release,
-    HostApplication::getName,        HostApplication::createInstance,
+    .queryInterface = HostApplication::queryInterface,
+    .addRef = HostApplication::addRef,
+    .release = HostApplication::release,
+    .getName = HostApplication::getName,
+    .createInstance = HostApplication::createInstance,
 };
 
 using Self = Face<IHostApplication, HostApplication>;

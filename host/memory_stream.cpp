@@ -6,8 +6,13 @@
 namespace host {
 
 const IBStreamVtbl MemoryStream::table = {
-    MemoryStream::queryInterface, MemoryStream::addRef, MemoryStream::release, MemoryStream::read,
-    MemoryStream::write,          MemoryStream::seek,   MemoryStream::tell,
+    .queryInterface = MemoryStream::queryInterface,
+    .addRef = MemoryStream::addRef,
+    .release = MemoryStream::release,
+    .read = MemoryStream::read,
+    .write = MemoryStream::write,
+    .seek = MemoryStream::seek,
+    .tell = MemoryStream::tell,
 };
 
 MemoryStream::MemoryStream() : face_{&table, this} {}

@@ -13,9 +13,13 @@ static std::string idText(ParamID id) {
 // --- ParamValueQueue ---------------------------------------------------------
 
 const IParamValueQueueVtbl ParamValueQueue::table = {
-    ParamValueQueue::queryInterface, ParamValueQueue::addRef,   ParamValueQueue::release,
-    ParamValueQueue::getParameterId, ParamValueQueue::getPointCount, ParamValueQueue::getPoint,
-    ParamValueQueue::addPoint,
+    .queryInterface = ParamValueQueue::queryInterface,
+    .addRef = ParamValueQueue::addRef,
+    .release = ParamValueQueue::release,
+    .getParameterId = ParamValueQueue::getParameterId,
+    .getPointCount = ParamValueQueue::getPointCount,
+    .getPoint = ParamValueQueue::getPoint,
+    .addPoint = ParamValueQueue::addPoint,
 };
 
 using QueueFace = Face<IParamValueQueue, ParamValueQueue>;
@@ -65,8 +69,12 @@ tresult ParamValueQueue::addPoint(IParamValueQueue* self, int32_t offset, ParamV
 // --- ParameterChanges --------------------------------------------------------
 
 const IParameterChangesVtbl ParameterChanges::table = {
-    ParameterChanges::queryInterface,    ParameterChanges::addRef,           ParameterChanges::release,
-    ParameterChanges::getParameterCount, ParameterChanges::getParameterData, ParameterChanges::addParameterData,
+    .queryInterface = ParameterChanges::queryInterface,
+    .addRef = ParameterChanges::addRef,
+    .release = ParameterChanges::release,
+    .getParameterCount = ParameterChanges::getParameterCount,
+    .getParameterData = ParameterChanges::getParameterData,
+    .addParameterData = ParameterChanges::addParameterData,
 };
 
 using ChangesFace = Face<IParameterChanges, ParameterChanges>;

@@ -76,9 +76,22 @@ tresult PointChanges::getPoint(IParamValueQueue* self, int32_t index, int32_t* o
 tresult PointChanges::addPoint(IParamValueQueue*, int32_t, ParamValue, int32_t*) { return kResultFalse; }
 
 const IParameterChangesVtbl PointChanges::table = {
-    queryInterface, addRef, release, getParameterCount, getParameterData, addParameterData};
+    .queryInterface = queryInterface,
+    .addRef = addRef,
+    .release = release,
+    .getParameterCount = getParameterCount,
+    .getParameterData = getParameterData,
+    .addParameterData = addParameterData,
+};
 
 const IParamValueQueueVtbl PointChanges::queueTable = {
-    queueQueryInterface, queueAddRef, queueRelease, getParameterId, getPointCount, getPoint, addPoint};
+    .queryInterface = queueQueryInterface,
+    .addRef = queueAddRef,
+    .release = queueRelease,
+    .getParameterId = getParameterId,
+    .getPointCount = getPointCount,
+    .getPoint = getPoint,
+    .addPoint = addPoint,
+};
 
 }  // namespace host

@@ -408,7 +408,7 @@ struct IHostApplicationVtbl {
 };
 inline constexpr Tuid Steinberg_Vst_IHostApplication_iid = tuid(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
 
-// Interfaces the module never offers, named so hosts' queries can be tested.
+// Interfaces known here by identifier only; their tables are not described.
 inline constexpr Tuid Steinberg_Vst_IConnectionPoint_iid = tuid(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
 inline constexpr Tuid Steinberg_Vst_IEventList_iid = tuid(0x3A2C4214, 0x346349FE, 0xB2C4F397, 0xB9695A44);
 inline constexpr Tuid Steinberg_IPlugView_iid = tuid(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);

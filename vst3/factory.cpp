@@ -18,9 +18,11 @@ static void writeText16(char16* field, const char16* text) {
 }
 
 static tresult factoryQueryInterface(IPluginFactory3*, const unsigned char* iid, void** obj);
+// The factory is one static object: counting references changes nothing.
 static uint32_t factoryAddRef(IPluginFactory3*) { return 1; }
 static uint32_t factoryRelease(IPluginFactory3*) { return 1; }
 
+// Tennor's vendor, address and mail, with UTF-16 class names offered.
 static tresult factoryGetFactoryInfo(IPluginFactory3*, PFactoryInfo* info) {
     if (!info) return kInvalidArgument;
     writeText(info->vendor, "Tennor");
@@ -30,6 +32,9 @@ static tresult factoryGetFactoryInfo(IPluginFactory3*, PFactoryInfo* info) {
     return kResultOk;
 }
 
+// The creation of each class: kNoInterface, with nothing made, for an
+// interface the object does not answer, kOutOfMemory when the record cannot
+// be had; otherwise the interface with the object's one reference.
 static tresult createPlugin(const unsigned char* iid, void** obj) {
     size_t field;
     if (tuidEqual(iid, Steinberg_FUnknown_iid) || tuidEqual(iid, Steinberg_IPluginBase_iid) ||
@@ -114,6 +119,8 @@ static int32_t factoryCountClasses(IPluginFactory3*) { return classCount; }
 
 static bool isClassIndex(int32_t index) { return index >= 0 && index < classCount; }
 
+// The three descriptions of a class: kInvalidArgument, with the record
+// untouched, for an index out of range or a null record.
 static tresult factoryGetClassInfo(IPluginFactory3*, int32_t index, PClassInfo* info) {
     if (!isClassIndex(index) || !info) return kInvalidArgument;
     describeClass(classes[index], info);
@@ -143,6 +150,7 @@ static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClas
     return kResultOk;
 }
 
+// An unknown class is kNoInterface with *obj null.
 static tresult factoryCreateInstance(IPluginFactory3*, FIDString cid, FIDString iid, void** obj) {
     if (!cid || !iid || !obj) return kInvalidArgument;
     const unsigned char* classId = reinterpret_cast<const unsigned char*>(cid);
@@ -153,6 +161,7 @@ static tresult factoryCreateInstance(IPluginFactory3*, FIDString cid, FIDString 
     return kNoInterface;
 }
 
+// The factory needs nothing from the host.
 static tresult factorySetHostContext(IPluginFactory3*, FUnknown*) { return kNotImplemented; }
 
 static const IPluginFactory3Vtbl factoryVtbl = {

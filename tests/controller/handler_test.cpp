@@ -49,8 +49,15 @@ private:
     static tresult restartComponent(IComponentHandler* self, int32_t) {
         return of(self).record("restartComponent"), kResultOk;
     }
-    static constexpr IComponentHandlerVtbl table = {queryInterface, addRef,  release,         beginEdit,
-                                                    performEdit,    endEdit, restartComponent};
+    static constexpr IComponentHandlerVtbl table = {
+        .queryInterface = queryInterface,
+        .addRef = addRef,
+        .release = release,
+        .beginEdit = beginEdit,
+        .performEdit = performEdit,
+        .endEdit = endEdit,
+        .restartComponent = restartComponent,
+    };
 
     Face face_{{&table}, this};
     std::string name_;

@@ -222,8 +222,14 @@ struct ModeProbe {
     }
     static IParamValueQueue* getParameterData(IParameterChanges*, int32_t) { return nullptr; }
     static IParamValueQueue* addParameterData(IParameterChanges*, const ParamID*, int32_t*) { return nullptr; }
-    static constexpr IParameterChangesVtbl table = {queryInterface, count, count,
-                                                    getParameterCount, getParameterData, addParameterData};
+    static constexpr IParameterChangesVtbl table = {
+        .queryInterface = queryInterface,
+        .addRef = count,
+        .release = count,
+        .getParameterCount = getParameterCount,
+        .getParameterData = getParameterData,
+        .addParameterData = addParameterData,
+    };
 };
 
 TEST_P(FloatMode, InsideTheCallBothBitsAreSet) {
