@@ -2,10 +2,12 @@
 # Runs every test: the Linux, Windows (under Wine) and macOS (through the
 # project's Mach-O loader) suites, then the host side under AddressSanitizer
 # with UndefinedBehaviorSanitizer, then the concurrency test under
-# ThreadSanitizer.
+# ThreadSanitizer; last, a first build as on a machine without GoogleTest and
+# Google Benchmark, which makes the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 cmake --workflow --preset default
 cmake --workflow --preset asan
 cmake --workflow --preset tsan
+cmake --workflow --preset package
