@@ -11,3 +11,9 @@ cmake --workflow --preset default
 cmake --workflow --preset asan
 cmake --workflow --preset tsan
 cmake --workflow --preset package
+programs=$(find build/bundles -path '*/CMakeFiles' -prune -o -type f \
+             \( -name '*_tests' -o -name '*_tests.exe' -o -name '*_check' -o -name '*concurrency*' -o -name '*bench*' \) -print)
+if [[ -n "$programs" ]]; then
+  echo "the bundles build made test programs: $programs" >&2
+  exit 1
+fi
