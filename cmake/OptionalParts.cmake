@@ -1,7 +1,7 @@
-# The test suites and the benchmarks are built when their packages are there,
-# and skipped with a message saying why when not: the bundles and the tools
-# need only the build packages. CMAKE_DISABLE_FIND_PACKAGE_GTest=ON and
-# CMAKE_DISABLE_FIND_PACKAGE_benchmark=ON skip them on purpose.
+# The test suites are built when GoogleTest is there, and skipped with a
+# message saying why when not: the bundles and the tools need only the build
+# packages. CMAKE_DISABLE_FIND_PACKAGE_GTest=ON skips them on purpose, and
+# EMBERDRIVE_BENCHMARKS=OFF the benchmark.
 #
 # Sets EMBERDRIVE_BUILD_TESTS and EMBERDRIVE_BUILD_BENCHMARKS.
 set(EMBERDRIVE_BUILD_TESTS OFF)
@@ -26,14 +26,13 @@ else()
   endif()
 endif()
 
+# The benchmark needs nothing beyond the build packages; a build that wants
+# only the bundles and the tool turns it off.
+option(EMBERDRIVE_BENCHMARKS "Build the benchmark tool" ON)
 if(EMBERDRIVE_TOOLS AND NOT CMAKE_CROSSCOMPILING)
-  find_package(benchmark QUIET)
-  if(benchmark_FOUND)
+  if(EMBERDRIVE_BENCHMARKS)
     set(EMBERDRIVE_BUILD_BENCHMARKS ON)
-  elseif(CMAKE_DISABLE_FIND_PACKAGE_benchmark)
-    message(STATUS "Benchmarks: not built (CMAKE_DISABLE_FIND_PACKAGE_benchmark is set)")
   else()
-    message(STATUS "Benchmarks: not built (Google Benchmark not found; Debian package libbenchmark-dev, "
-      "or scripts/deps.sh test)")
+    message(STATUS "Benchmarks: not built (EMBERDRIVE_BENCHMARKS is OFF)")
   endif()
 endif()
