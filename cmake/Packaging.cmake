@@ -11,6 +11,9 @@
 # takes, the version and the file names are chosen when CPack runs
 # (PackageGenerators.cmake); the staged files get fixed times and modes
 # first (PackageStaging.cmake), so that the same modules make the same bytes.
+# One thing CPack still takes from the packer: the .deb's outer members
+# (debian-binary, control.tar.gz, data.tar.xz) get the modes of its temporary
+# files, so the same bytes need the usual umask 022.
 foreach(platform windows macos)
   if(TARGET emberdrive_${platform})
     install(DIRECTORY ${PROJECT_BINARY_DIR}/${platform}/emberdrive.vst3 DESTINATION .
