@@ -40,7 +40,7 @@ foreach(i 0 1)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "configuring ${checkout} failed:\n${output}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target ${TARGETS}
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --parallel 4 --target ${TARGETS}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "building ${TARGETS} in ${build} failed:\n${output}")
