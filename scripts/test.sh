@@ -3,7 +3,8 @@
 # project's Mach-O loader) suites, then the host side under AddressSanitizer
 # with UndefinedBehaviorSanitizer, then the concurrency test under
 # ThreadSanitizer; last, a first build as on a machine without GoogleTest and
-# Google Benchmark, which makes the packages.
+# Google Benchmark, which makes the packages, with no test program and the
+# same bytes as the packages of the default build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -17,3 +18,9 @@ if [[ -n "$programs" ]]; then
   echo "the bundles build made test programs: $programs" >&2
   exit 1
 fi
+# The default build, made earlier in another folder, packs to the same bytes.
+rm -rf build/bundles/packages-of-default
+cpack --config build/default/CPackConfig.cmake -B build/bundles/packages-of-default >/dev/null
+for package in build/bundles/packages/*.*; do
+  cmp "$package" "build/bundles/packages-of-default/${package##*/}"
+done
