@@ -263,16 +263,33 @@ int main(int argc, char** argv) {
     }
     table.ratio("block 8 against block 4096, per sample", settled8 / settled4096);
     table.plain("fixed cost per call (block 1 minus one sample)", settled1 - settled4096, "ns");
+    {
+        // The edges alone: a block of no samples, from a host thread whose
+        // floating-point mode is the plug-in's already, and from one whose
+        // mode must be switched and switched back.
+        Instance instance(factory, cid);
+        const unsigned int mode = __builtin_ia32_stmxcsr();
+        for (const bool flushing : {true, false}) {
+            __builtin_ia32_ldmxcsr(flushing ? mode | 0x8040u : mode & ~0x8040u);
+            const double ns = bench::bestOfNs(options.runs, [&] {
+                for (size_t i = 0; i < length; ++i) instance.process(input.data(), output.data(), 0);
+            }) / samples;
+            table.plain(flushing ? "process() of 0 samples, host flushing to zero" : "process() of 0 samples", ns, "ns");
+        }
+        __builtin_ia32_ldmxcsr(mode);
+    }
 
     // The engine alone, fused and stage by stage.
-    for (const Automation automation : {Automation::settled, Automation::alternating}) {
-        for (const auto& [label, process] : {std::pair<const char*, EngineProcess>{"engine", engineProcess},
-                                             {"stage-by-stage engine", engineProcessStaged}}) {
-            Engine engine = settledEngine();
-            const double ns = bench::bestOfNs(options.runs, [&] {
-                runEngine(process, engine, input, output, 512, automation);
-            }) / samples;
-            table.perSample(std::string(label) + " " + name(automation) + ", block 512", ns);
+    for (const uint32_t block : {1u, 512u}) {
+        for (const Automation automation : {Automation::settled, Automation::alternating}) {
+            for (const auto& [label, process] : {std::pair<const char*, EngineProcess>{"engine", engineProcess},
+                                                 {"stage-by-stage engine", engineProcessStaged}}) {
+                Engine engine = settledEngine();
+                const double ns = bench::bestOfNs(options.runs, [&] {
+                    runEngine(process, engine, input, output, block, automation);
+                }) / samples;
+                table.perSample(std::string(label) + " " + name(automation) + ", block " + std::to_string(block), ns);
+            }
         }
     }
 
