@@ -355,9 +355,19 @@ TEST_P(StoppedRenderTest, LeavesThePreviousOutputAndNoOtherFile) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // A shell without job control starts background programs with SIGINT
+    // ignored; the render gets the signals' default actions whatever ran this.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, GetParam().signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, &attributes, const_cast<char**>(argv.data()), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
 
     // Stop it once a megabyte of the new file is written, about a tenth.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
