@@ -1,17 +1,18 @@
-// The engine's audio path as one fused loop per chunk: up-sample, saturate
-// both oversampled samples, down-sample, with every value that runs from one
-// sample to the next held in locals.
+// The engine's audio path as one fused loop per call: up-sample, saturate,
+// down-sample, with every value that runs from one sample to the next held
+// in locals.
 //
 // The one serial chain that cannot be shortened without changing the bits is
 // the down-sampler's recursion: five dependent operations per oversampled
 // sample. Everything else (the up-sampler, whose own recursion is shorter,
-// the curve and its integral) depends only on the input, so the loop works
-// one host sample ahead on it: while the down-sampler still waits for the
-// previous pair, the next pair is already being up-sampled and saturated.
+// the curve and its integral) depends only on the input, so the loop works a
+// step ahead on it, and saturates the four oversampled samples of two host
+// samples side by side in one register (dsp/lanes.h).
 //
-// Every expression comes from the inline steps in resampler.h and
-// saturator.h, evaluated in the order the stage-by-stage routines evaluate
-// them; only independent work is interleaved, and nothing is regrouped.
+// Every expression comes from the inline steps in resampler.h, saturator.h
+// and fastmath.h, evaluated in the order the stage-by-stage routines
+// evaluate them; only independent work is interleaved, and nothing is
+// regrouped. tests/dsp/fused_engine_test.cpp holds the two to the same bits.
 
 #include "dsp/engine.h"
 #include "dsp/engine_guard.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-// The record's running fields, copied into locals for one chunk. The output
+// The record's running fields, copied into locals for one call. The output
 // is float memory, and through it the compiler would otherwise have to
 // assume that every store may change the record. The field names are the
 // record's, so the saturator's inline steps read either.
@@ -89,7 +90,7 @@ struct GlideLanes {
     Lanes gain, bias, biasOffset, gainReciprocal;
 };
 
-// Which glides run in a chunk. A glide settled at the start of a chunk stays
+// Which glides run in a call. A glide settled at the start of a call stays
 // settled to its end (targets change only between calls), so its step is
 // skipped and its values repeat, which is exact because a settled glide's
 // step changes nothing.
@@ -166,8 +167,8 @@ ENGINE_INLINE Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settle
 }
 
 // Two oversampled samples back down to one host sample. The down-sampler's
-// phase is 0 at every host sample (chunks hand it pairs), so the first of the
-// pair is the one that is kept.
+// phase is 0 at every host sample (it is always handed pairs), so the first
+// of the pair is the one that is kept.
 ENGINE_INLINE float decimate(Registers& r, float first, float second) {
     const float w1 = downsampleFeedback(r.downsampler, r.downsamplerState, first);
     const float y = downsampleNumerator(r.downsampler, r.downsamplerState, w1);
@@ -180,13 +181,6 @@ ENGINE_INLINE float decimate(Registers& r, float first, float second) {
 ENGINE_INLINE void decimate(Registers& r, Lanes y, uint32_t hosts, float* output) {
     output[0] = decimate(r, y[0], y[1]);
     if (hosts == 2) output[1] = decimate(r, y[2], y[3]);
-}
-
-template <Gliding glides>
-ENGINE_INLINE Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input,
-                                   uint32_t hosts) {
-    return hosts == 2 ? oversampleAndSaturate<glides, 2>(r, settled, input)
-                      : oversampleAndSaturate<glides, 1>(r, settled, input);
 }
 
 // What the up-sampling and saturation stage leaves at the end of a chunk,
