@@ -5,8 +5,11 @@
 // answers is said at its own functions (vst3/plugin.h, vst3/controller.h,
 // vst3/factory.cpp).
 //
-// Checked at compile time below: the size and every field offset of every
-// record, and the size and every slot position of every function table.
+// The layout is the x86-64 one with natural alignment on every platform
+// (vst3/abi_base.h states and asserts it). Checked at compile time below: the
+// size, alignment and every field offset of every record, the size and every
+// slot position of every function table, and that an interface is one table
+// pointer.
 //
 // An interface pointer points to a field holding a pointer to a table of
 // functions; each function takes that interface pointer first. Tables that
