@@ -31,6 +31,8 @@ inline Controller* controllerFromEditController(IEditController* self) {
 
 // A new record holding one reference, or null when memory runs out.
 Controller* controllerCreate();
+// Gives up the reference to the component handler, if one is held.
+void controllerDropComponentHandler(Controller* controller);
 
 tresult controllerIEditControllerQueryInterface(IEditController* self, const unsigned char* iid, void** obj);
 uint32_t controllerIEditControllerAddRef(IEditController* self);
