@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ binutils libsndfile1-dev
                 clang lld llvm g++-mingw-w64-x86-64)
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev wine wine64)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev wine wine64 libclang-rt-dev)
 
 packages=("${build_packages[@]}")
 [[ "${1:-build}" == test ]] && packages+=("${test_packages[@]}")

@@ -117,7 +117,9 @@ TEST_F(Handler, AHandlerGivenAgainAfterTerminateIsCountedAgain) {
     ASSERT_EQ(controller_.initialize(nullptr), kResultOk);
     ASSERT_EQ(controller_.setComponentHandler(a.handler()), kResultOk);
     EXPECT_EQ(a.count(), 2);
-    EXPECT_EQ(log, (Log{"A.addRef", "A.release", "A.addRef"}));
+    controller_.reset();
+    EXPECT_EQ(a.count(), 1);
+    EXPECT_EQ(log, (Log{"A.addRef", "A.release", "A.addRef", "A.release"}));
 }
 
 // A host that never clears the handler nor terminates gets its reference
