@@ -1,16 +1,12 @@
 #include "dsp/engine.h"
 
 #include "dsp/fastmath.h"
-#include "dsp/saturator.h"
 #include "dsp/smoother.h"
 
 static constexpr float defaultSmoothingCutoff = floatFromBits(0x41FEA5D6u);  // Hz, about 5 ms
 static_assert(defaultSmoothingCutoff == 31.830975f);
 static constexpr float defaultStickyThreshold = floatFromBits(0x3A83126Fu);
 static_assert(defaultStickyThreshold == 0.001f);
-
-static constexpr int32_t oversampling = 2;
-static_assert(sizeof(Engine{}.oversampled) == oversampling * kEngineMaxChunk * sizeof(float));
 
 // Field by field rather than by record copy, so no compiler turns it into a
 // call to memcpy.
@@ -30,8 +26,8 @@ void engineInitializeWithCoefficients(Engine* engine, const ResamplerCoefficient
     engine->biasTarget = 0.0f;
     engine->gainTarget = 1.0f;
     engine->gainCompensation = 1;
-    setCoefficients(&engine->upsampler, oversampling, coefficients);
-    setCoefficients(&engine->downsampler, -oversampling, coefficients);
+    setCoefficients(&engine->upsampler, kEngineOversampling, coefficients);
+    setCoefficients(&engine->downsampler, -kEngineOversampling, coefficients);
 }
 
 const ResamplerCoefficientSet* enginePlatformCoefficients() {
@@ -64,36 +60,14 @@ void engineReset(Engine* engine) {
     engine->biasOffset = saturationCurve(engine->biasValue);
     engine->gainValue = engine->gainTarget;
     engine->gainReciprocal = fastReciprocal(engine->gainValue);
+    engineResetSignalPath(engine);
+}
+
+void engineResetSignalPath(Engine* engine) {
     // The argument a silent input produces, so the first silent sample takes
     // the midpoint branch and comes out as exactly 0.
     engine->previousInput = (engine->gainValue * 0.0f) + engine->biasValue;
     engine->previousIntegral = saturationIntegral(engine->previousInput);
     resamplerReset(&engine->upsampler, &engine->upsamplerState, 0.0f);
     resamplerReset(&engine->downsampler, &engine->downsamplerState, 0.0f);
-}
-
-// The whole chunk is up-sampled into the scratch array before anything is
-// written to `output`, so input and output may share memory.
-static void processChunk(Engine* engine, const float* input, float* output, uint32_t count) {
-    const uint32_t oversampledCount = oversampling * count;
-    vx_src_int_process(&engine->upsampler, &engine->upsamplerState, input, engine->oversampled,
-                       count);
-    for (uint32_t i = 0; i < oversampledCount; ++i) {
-        engine->oversampled[i] = saturatorStep(engine, engine->oversampled[i]);
-    }
-    vx_src_int_process(&engine->downsampler, &engine->downsamplerState, engine->oversampled,
-                       output, oversampledCount);
-}
-
-// Callers pass at most kEngineMaxChunk samples; a longer run is cut up here
-// rather than overflowing the scratch array. The output does not depend on
-// where it is cut.
-void engineProcess(Engine* engine, const float* input, float* output, uint32_t count) {
-    while (count > 0) {
-        const uint32_t chunk = count < kEngineMaxChunk ? count : kEngineMaxChunk;
-        processChunk(engine, input, output, chunk);
-        input += chunk;
-        output += chunk;
-        count -= chunk;
-    }
 }

@@ -29,6 +29,10 @@ struct Engine {
 };
 
 inline constexpr uint32_t kEngineMaxChunk = 16;
+// The saturator runs at twice the host rate; the resamplers' ratios are +2
+// and -2, and the fused loop is written for exactly this factor.
+inline constexpr int32_t kEngineOversampling = 2;
+static_assert(sizeof(Engine{}.oversampled) == kEngineOversampling * kEngineMaxChunk * sizeof(float));
 
 // Fixed set-up: smoothing constants, default targets, the resampler ratios
 // and the platform's coefficient set. Leaves the running state alone.
@@ -46,5 +50,11 @@ void engineSetSampleRate(Engine* engine, float sampleRate);
 // Settles both glides and puts the saturator and resamplers where an endless
 // silence would have left them.
 void engineReset(Engine* engine);
-// count is 1 to kEngineMaxChunk; input and output may be the same memory.
+// The second half of engineReset on its own: the saturator's memory and both
+// resamplers as an endless silence leaves them at the current smoothed gain
+// and bias. The glides are not touched.
+void engineResetSignalPath(Engine* engine);
+// Any count, processed in chunks of kEngineMaxChunk samples from `input` on;
+// after each chunk the non-finite guard (engine_guard.h) looks at the memory.
+// Input and output are the same buffer or do not overlap.
 void engineProcess(Engine* engine, const float* input, float* output, uint32_t count);

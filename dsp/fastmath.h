@@ -2,10 +2,15 @@
 // Division-free single-precision approximations that carry all non-linear
 // arithmetic of the engine. Every operation is written in the order the
 // engine's bits depend on; do not regroup.
+//
+// Each formula is written once, for a float or for four independent lanes
+// (dsp/lanes.h): the saturator evaluates one sample at a time, the fused
+// engine a pair of oversampled samples at once, with the same bits.
 
 #include <stdint.h>
 
 #include "dsp/float_bits.h"
+#include "dsp/lanes.h"
 
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
 #error "the engine is bit-exact only without fast-math relaxations"
@@ -35,29 +40,32 @@ static_assert(4.0f * integralQuartic == curveCubic);
 
 // About 1 / x to within 1.22e-5 relative, for normal non-zero x of moderate
 // size. Exactly odd, because the sign bit passes through the seed.
-inline float fastReciprocal(float x) {
-    float r = floatFromBits(reciprocalSeed - bitsFromFloat(x));
+template <class Float>
+inline Float fastReciprocal(Float x) {
+    Float r = floatsFromBits(reciprocalSeed - bitsOf(x));
     r = (r + r) - ((x * r) * r);
     r = (r + r) - ((x * r) * r);
     return r;
 }
 
-// One of two floats by a bit mask instead of a branch: the argument of a
-// driven signal crosses the curve's threshold at random.
-inline float selectFloat(bool condition, float ifTrue, float ifFalse) {
-    const uint32_t mask = 0u - static_cast<uint32_t>(condition);
-    return floatFromBits((bitsFromFloat(ifTrue) & mask) | (bitsFromFloat(ifFalse) & ~mask));
+// The scalar forms of the selections the formulas below need; dsp/lanes.h
+// has the same for four lanes. NaN takes the bound, and `otherwise`.
+inline float aboveOrBound(float x, float bound) { return x > bound ? x : bound; }
+inline float belowOrBound(float x, float bound) { return x < bound ? x : bound; }
+inline float selectAtLeast(float a, float bound, float ifAtLeast, float otherwise) {
+    return a >= bound ? ifAtLeast : otherwise;
 }
 
 // Odd tanh-like polynomial with slope 1 at 0, flat at exactly -1 and +1 beyond
-// the threshold. The clamp is two branch-free selections; the first fails for
-// NaN, which therefore takes the lower clamp.
-inline float saturationCurve(float x) {
-    const float raised = selectFloat(x > -curveThreshold, x, -curveThreshold);
-    const float v = selectFloat(raised < curveThreshold, raised, curveThreshold);
-    const float a = absoluteValue(v);
-    float t = curveCubic * a;
-    const float w = a * v;
+// the threshold. The first comparison fails for NaN, which therefore takes the
+// lower clamp.
+template <class Float>
+inline Float saturationCurve(Float x) {
+    const Float raised = aboveOrBound(x, -curveThreshold);
+    const Float v = belowOrBound(raised, curveThreshold);
+    const Float a = absoluteValue(v);
+    Float t = curveCubic * a;
+    const Float w = a * v;
     t = t - curveQuadratic;
     t = t * w;
     return t + v;
@@ -67,14 +75,15 @@ inline float saturationCurve(float x) {
 // line |x| - offset above it. NaN stays NaN. Both pieces are evaluated and
 // one is selected, so a hard-driven signal that keeps crossing the threshold
 // costs no mispredicted branches.
-inline float saturationIntegral(float x) {
-    const float a = absoluteValue(x);
-    const float line = a - integralTailOffset;
-    float t = a * integralQuartic;
+template <class Float>
+inline Float saturationIntegral(Float x) {
+    const Float a = absoluteValue(x);
+    const Float line = a - integralTailOffset;
+    Float t = a * integralQuartic;
     t = t - integralCubic;
     t = t * a;
-    const float s = a * a;
+    const Float s = a * a;
     t = t + integralQuadratic;
-    const float quartic = t * s;
-    return selectFloat(a >= curveThreshold, line, quartic);
+    const Float quartic = t * s;
+    return selectAtLeast(a, curveThreshold, line, quartic);
 }

@@ -10,6 +10,6 @@ constexpr uint32_t bitsFromFloat(float value) { return __builtin_bit_cast(uint32
 
 // Clears the sign bit; unlike a comparison-based absolute value it maps -0 to
 // +0 and leaves NaN payloads alone, so every compiler gives the same bits.
-constexpr float absoluteValue(float value) {
-    return floatFromBits(bitsFromFloat(value) & 0x7FFFFFFFu);
-}
+// The builtin is that bit operation done in the float registers (andps), not
+// a library call.
+constexpr float absoluteValue(float value) { return __builtin_fabsf(value); }

@@ -1,6 +1,10 @@
 #pragma once
 // Integer-ratio resampler: a fourth-order recursive low-pass shared by the
 // up-sampler (transposed direct form) and the down-sampler (direct form).
+//
+// The per-sample steps are inline so that the engine's fused loop and the
+// block routine below evaluate exactly the same expressions; every grouping
+// is part of the output's bits.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -15,6 +19,45 @@ struct ResamplerState {
     int32_t phase;  // down-sampling phase counter
     float z1, z2, z3, z4;
 };
+
+// Up-sampler, one input sample already scaled to u = (x * r) * b0: returns
+// the output and advances the memory.
+inline float upsampleInput(const ResamplerCoefficients& k, ResamplerState& s, float u) {
+    const float y = s.z1 + u;
+    const float u4 = 4.0f * u;
+    s.z1 = ((k.c1 * y) + u4) + s.z2;
+    s.z2 = ((k.c2 * y) + 6.0f * u) + s.z3;
+    s.z3 = ((k.c3 * y) + u4) + s.z4;
+    s.z4 = (k.c4 * y) + u;
+    return y;
+}
+
+// Up-sampler, one inserted zero: only the four feedback products.
+inline float upsampleZero(const ResamplerCoefficients& k, ResamplerState& s) {
+    const float y = s.z1;
+    s.z1 = (k.c1 * y) + s.z2;
+    s.z2 = (k.c2 * y) + s.z3;
+    s.z3 = (k.c3 * y) + s.z4;
+    s.z4 = k.c4 * y;
+    return y;
+}
+
+// Down-sampler, the recursive part that runs for every input sample.
+inline float downsampleFeedback(const ResamplerCoefficients& k, const ResamplerState& s, float x) {
+    return (((k.c1 * s.z1 + x) + k.c2 * s.z2) + k.c3 * s.z3) + k.c4 * s.z4;
+}
+
+// Down-sampler, the numerator, evaluated only for a sample that is kept.
+inline float downsampleNumerator(const ResamplerCoefficients& k, const ResamplerState& s, float w) {
+    return k.b0 * (((s.z1 + s.z3) * 4.0f + (s.z4 + w)) + 6.0f * s.z2);
+}
+
+inline void downsampleShift(ResamplerState& s, float w) {
+    s.z4 = s.z3;
+    s.z3 = s.z2;
+    s.z2 = s.z1;
+    s.z1 = w;
+}
 
 // Processes `count` input samples; writes ratio * count samples when
 // up-sampling, or the decimated count when down-sampling.

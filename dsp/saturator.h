@@ -3,8 +3,86 @@
 // antiderivative anti-aliasing of saturationCurve, with the curve's value at
 // the bias removed (silence stays silence) and the gain divided out (small
 // signals keep unity gain).
+//
+// The steps are written once, as inline templates over any record with the
+// engine's field names, so that saturatorStep below and the engine's fused
+// loop (which keeps the same fields in locals) cannot drift apart.
 
 #include "dsp/engine.h"
+#include "dsp/fastmath.h"
+#include "dsp/smoother.h"
+
+// Arguments closer than 0.001 make the divided difference ill-conditioned;
+// the curve at the midpoint stands in for it.
+inline constexpr float closeArgumentsSquared = floatFromBits(0x358637BDu);
+static_assert(closeArgumentsSquared == 0.000001f);
+
+// Advances each glide that has not reached its target by one oversampled
+// sample and refreshes the value derived from it. A settled glide costs one
+// comparison (NaN counts as unsettled).
+template <class State>
+inline void saturatorGlide(State& s) {
+    if (s.biasValue != s.biasTarget) {
+        s.biasValue = smootherStepAbsolute(s.biasValue, s.biasTarget, s.smoothingPole,
+                                           s.stickyThresholdSquared);
+        s.biasOffset = saturationCurve(s.biasValue);
+    }
+    if (s.gainValue != s.gainTarget) {
+        s.gainValue = smootherStepRelative(s.gainValue, s.gainTarget, s.smoothingPole,
+                                           s.stickyThresholdSquared);
+        s.gainReciprocal = fastReciprocal(s.gainValue);
+    }
+}
+
+// The curve averaged over the segment from the previous argument to this
+// one: the divided difference of its antiderivative, or, where the two are
+// too close for the division, the curve at their midpoint. Both are
+// evaluated and one is chosen, for a float or lane by lane.
+template <class Float>
+inline Float antiderivativeAverage(Float x, Float integral, Float previous, Float previousIntegral) {
+    const Float d = x - previous;
+    const Float midpoint = saturationCurve((x + previous) * 0.5f);
+    const Float divided = (integral - previousIntegral) * fastReciprocal(d);
+    return selectWhere(d * d < closeArgumentsSquared, midpoint, divided);
+}
+
+// The average with the offset at the bias removed and the gain divided out.
+template <class Float>
+inline Float saturatorOutput(Float average, Float biasOffset, Float gainReciprocal, bool gainCompensation) {
+    Float y = average - biasOffset;
+    if (gainCompensation) {
+        y = y * gainReciprocal;
+    }
+    return y;
+}
+
+// One oversampled sample through the saturator, with the glides' current
+// values; does not advance them.
+template <class State>
+inline float saturatorApply(State& s, float input) {
+    const float x = (s.gainValue * input) + s.biasValue;
+    const float integral = saturationIntegral(x);
+    const float average = antiderivativeAverage(x, integral, s.previousInput, s.previousIntegral);
+    s.previousInput = x;
+    s.previousIntegral = integral;
+    return saturatorOutput(average, s.biasOffset, s.gainReciprocal, s.gainCompensation != 0);
+}
+
+// Consecutive oversampled samples side by side, each lane with the glides'
+// values for its own sample: what saturatorApply does to each in turn. Lane
+// i's previous argument is lane i - 1's; the last lane's becomes the memory.
+template <int Used, class State>
+inline Lanes saturatorApplyLanes(State& s, Lanes input, Lanes gain, Lanes bias, Lanes biasOffset,
+                                 Lanes gainReciprocal) {
+    static_assert(Used >= 1 && Used <= 4);
+    const Lanes x = (gain * input) + bias;
+    const Lanes integral = saturationIntegral(x);
+    const Lanes average =
+        antiderivativeAverage(x, integral, shiftIn(s.previousInput, x), shiftIn(s.previousIntegral, integral));
+    s.previousInput = x[Used - 1];
+    s.previousIntegral = integral[Used - 1];
+    return saturatorOutput(average, biasOffset, gainReciprocal, s.gainCompensation != 0);
+}
 
 // Advances the gain and bias glides by one oversampled sample, then saturates
 // `input`. Updates the cached curve offset, gain reciprocal and the previous

@@ -2,7 +2,6 @@
 // at most 16 samples, all with flush-to-zero and denormals-are-zero on.
 
 #include "vst3/plugin.h"
-#include "vst3/plugin_guard.h"
 #include "vst3/plugin_params.h"
 
 // MXCSR bits: flush-to-zero and denormals-are-zero keep decaying filter
@@ -19,18 +18,21 @@ static unsigned int readFloatMode() { return 0; }
 static void writeFloatMode(unsigned int) {}
 #endif
 
-// Answers the host's two bits, to be handed to restoreFloatMode.
+static const unsigned int flushBits = flushToZeroBit | denormalsAreZeroBit;
+
+// Answers the host's two bits, to be handed to restoreFloatMode. One read and
+// one write: setting both bits at once leaves the register as setting them
+// one after the other does, and a write costs more than the arithmetic of a
+// short block.
 static unsigned int enterFlushToZero() {
-    const unsigned int saved = readFloatMode() & (flushToZeroBit | denormalsAreZeroBit);
-    writeFloatMode(readFloatMode() | flushToZeroBit);
-    writeFloatMode(readFloatMode() | denormalsAreZeroBit);
-    return saved;
+    const unsigned int mode = readFloatMode();
+    writeFloatMode(mode | flushBits);
+    return mode & flushBits;
 }
 
 // Only the two bits go back: exception flags raised meanwhile stay raised.
 static void restoreFloatMode(unsigned int saved) {
-    writeFloatMode((readFloatMode() & ~flushToZeroBit) | (saved & flushToZeroBit));
-    writeFloatMode((readFloatMode() & ~denormalsAreZeroBit) | (saved & denormalsAreZeroBit));
+    writeFloatMode((readFloatMode() & ~flushBits) | saved);
 }
 
 // The one channel that a side of the block carries, spread over any number
@@ -49,17 +51,27 @@ static bool collectChannel(const AudioBusBuffers* buses, int32_t busCount, float
     return found && *channel;
 }
 
-// Zero-fills every output channel the host gave a buffer for. A plain loop,
-// so the audio thread calls no library function even here.
+template <class Sample>
+static void fillZero(Sample* samples, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) samples[i] = 0;
+}
+
+// Zero-fills every output channel the host gave a buffer for, in the sample
+// size the block says its buffers hold: a 64-bit block, which the set-up
+// refuses but a host may send anyway, gets doubles, never floats. A plain
+// loop, so the audio thread calls no library function even here.
 static void writeSilence(const ProcessData* data) {
     if (data->numSamples <= 0 || data->numOutputs <= 0 || !data->outputs) return;
+    const bool doubles = data->symbolicSampleSize == kSample64;
     for (int32_t b = 0; b < data->numOutputs; ++b) {
         const AudioBusBuffers* bus = &data->outputs[b];
         if (bus->numChannels <= 0 || !bus->channelBuffers32) continue;
         for (int32_t c = 0; c < bus->numChannels; ++c) {
-            float* samples = bus->channelBuffers32[c];
-            if (!samples) continue;
-            for (int32_t i = 0; i < data->numSamples; ++i) samples[i] = 0.0f;
+            if (doubles) {
+                if (double* samples = bus->channelBuffers64[c]) fillZero(samples, data->numSamples);
+            } else {
+                if (float* samples = bus->channelBuffers32[c]) fillZero(samples, data->numSamples);
+            }
         }
     }
 }
@@ -76,26 +88,18 @@ static bool collectChannels(Plugin* plugin, const ProcessData* data) {
     return true;
 }
 
-static void runEngine(Plugin* plugin, uint32_t samples) {
-    for (uint32_t offset = 0; offset < samples;) {
-        const uint32_t left = samples - offset;
-        const uint32_t count = left < kEngineMaxChunk ? left : kEngineMaxChunk;
-        float* output = plugin->outputChannels[0] + offset;
-        engineProcess(&plugin->engine, plugin->inputChannels[0] + offset, output, count);
-        guardChunk(&plugin->engine, output, count);
-        offset += count;
-    }
-}
-
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
     Plugin* plugin = pluginFromAudioProcessor(self);
     const unsigned int hostMode = enterFlushToZero();
     processParams(plugin, data, true);
-    // A block that is not the mono block (a missing buffer, channels more or
-    // fewer than one) is answered as an inactive processor answers any block:
-    // with silence, and with the engine left as it was.
-    if (data && plugin->active && data->numSamples > 0 && collectChannels(plugin, data))
-        runEngine(plugin, static_cast<uint32_t>(data->numSamples));
+    // A block that is not the mono block of floats (a missing buffer,
+    // channels more or fewer than one, 64-bit samples) is answered as an
+    // inactive processor answers any block: with silence, and with the engine
+    // left as it was.
+    if (data && plugin->active && data->numSamples > 0 && data->symbolicSampleSize != kSample64 &&
+        collectChannels(plugin, data))
+        engineProcess(&plugin->engine, plugin->inputChannels[0], plugin->outputChannels[0],
+                      static_cast<uint32_t>(data->numSamples));
     else if (data)
         writeSilence(data);
     processParams(plugin, data, false);

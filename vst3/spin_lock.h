@@ -1,8 +1,9 @@
 #pragma once
 // The one-byte spin lock between the audio thread and the state calls. Taking
-// and releasing are sequentially consistent exchanges, so everything written
-// under the lock is seen by its next holder; the guarded fields themselves
-// are plain memory.
+// is a sequentially consistent exchange, releasing a store with release
+// order: everything written under the lock is seen by its next holder, and
+// on x86-64 the release is a plain store instead of a second locked
+// instruction. The guarded fields themselves are plain memory.
 
 #include <stdint.h>
 
@@ -18,4 +19,4 @@ inline void spinLockTake(uint8_t* lock) {
     while (!spinLockTry(lock)) platformYield();
 }
 
-inline void spinLockRelease(uint8_t* lock) { __atomic_exchange_n(lock, 0, __ATOMIC_SEQ_CST); }
+inline void spinLockRelease(uint8_t* lock) { __atomic_store_n(lock, 0, __ATOMIC_RELEASE); }

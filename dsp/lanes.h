@@ -1,0 +1,68 @@
+#pragma once
+// Four independent samples side by side in one SSE register. Every lane is
+// computed exactly as the scalar code computes one float (the same IEEE
+// single-precision operations in the same order), so code written once for
+// both gives the same bits either way; only independent samples ever share
+// a register, and nothing is summed across lanes.
+//
+// Written with the vector extensions that GCC and Clang share, so the module
+// needs no intrinsics header.
+
+#include <stdint.h>
+
+#include "dsp/float_bits.h"
+
+typedef float Lanes __attribute__((vector_size(16)));
+typedef uint32_t LaneBits __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));  // what a comparison answers
+
+inline Lanes lanesOf(float x) { return Lanes{x, x, x, x}; }
+
+// The overloads that let the fast-math formulas run on a float or on lanes.
+inline uint32_t bitsOf(float x) { return bitsFromFloat(x); }
+inline LaneBits bitsOf(Lanes x) { return __builtin_bit_cast(LaneBits, x); }
+inline float floatsFromBits(uint32_t bits) { return floatFromBits(bits); }
+inline Lanes floatsFromBits(LaneBits bits) { return __builtin_bit_cast(Lanes, bits); }
+
+inline Lanes absoluteValue(Lanes x) { return floatsFromBits(bitsOf(x) & 0x7FFFFFFFu); }
+
+// Lane by lane: ifTrue where the comparison `mask` holds, ifFalse elsewhere.
+// A driven signal crosses the curve's threshold at random, so every choice
+// is made by mask, never by branch.
+inline Lanes selectWhere(LaneMask mask, Lanes ifTrue, Lanes ifFalse) {
+    const LaneBits m = __builtin_bit_cast(LaneBits, mask);
+    return floatsFromBits((bitsOf(ifTrue) & m) | (bitsOf(ifFalse) & ~m));
+}
+inline float selectWhere(bool condition, float ifTrue, float ifFalse) {
+    return condition ? ifTrue : ifFalse;
+}
+
+// x > bound ? x : bound, and x < bound ? x : bound, per lane; NaN takes the
+// bound. maxps and minps do exactly this in one instruction each.
+inline Lanes aboveOrBound(Lanes x, float bound) {
+#if defined(__SSE__)
+    return __builtin_ia32_maxps(x, lanesOf(bound));
+#else
+    return selectWhere(x > bound, x, lanesOf(bound));
+#endif
+}
+
+inline Lanes belowOrBound(Lanes x, float bound) {
+#if defined(__SSE__)
+    return __builtin_ia32_minps(x, lanesOf(bound));
+#else
+    return selectWhere(x < bound, x, lanesOf(bound));
+#endif
+}
+
+inline Lanes selectAtLeast(Lanes a, float bound, Lanes ifAtLeast, Lanes otherwise) {
+    return selectWhere(a >= bound, ifAtLeast, otherwise);
+}
+
+// {first, v[0], v[1], v[2]}: each lane's predecessor, for recursions that
+// look one sample back.
+inline Lanes shiftIn(float first, Lanes v) {
+    Lanes shifted = __builtin_shufflevector(v, v, 0, 0, 1, 2);
+    shifted[0] = first;
+    return shifted;
+}
