@@ -210,6 +210,7 @@ public:
             outputPointers_[0][0] = inputPointers_[0][0];
             inPlace_ = true;
         }
+        markSilencedChannels();
         if (plan.hasChanges) {
             changes_ = std::make_unique<host::ParameterChanges>(plan.points);
             changes_->nullQueues = plan.nullQueues;
@@ -247,8 +248,8 @@ public:
         }
         // The shared channel holds the host's own input until the processor
         // writes it, which it can only do through a complete first output.
-        if (inPlace_) appendChannel(inputs_[0], &written, outputReachable());
-        for (const auto& storage : outputs_) appendChannel(storage, &written, true);
+        if (inPlace_) appendChannel(inputs_[0], &written, outputReachable(), inPlaceSilenced_);
+        for (size_t k = 0; k < outputs_.size(); ++k) appendChannel(outputs_[k], &written, true, silenced_[k]);
         if (outputChanges_) FUZZ_CHECK(outputChanges_->queueCount() == 0, "the processor reported output changes");
         return written;
     }
@@ -298,13 +299,32 @@ private:
                plan_.outputs[0].channels >= 1 && !plan_.outputs[0].nullArray;
     }
 
-    void appendChannel(const std::vector<uint8_t>& storage, std::vector<uint8_t>* written, bool mustBeFinite) const {
+    // A 64-bit block is answered with silence in every output channel the
+    // host gave a buffer for: the channels of every listed bus with a channel
+    // array, those with a pointer. The first of them may be the shared one.
+    void markSilencedChannels() {
+        const bool doubles = plan_.sampleSize == kSample64 && plan_.samples > 0 && plan_.numOutputs > 0 &&
+                             !plan_.nullOutputs && !plan_.nullData;
+        for (size_t b = 0; b < plan_.outputs.size(); ++b) {
+            const BusPlan& bus = plan_.outputs[b];
+            for (int32_t c = 0; c < bus.channels; ++c) {
+                const bool given = doubles && !bus.nullArray && outputPointers_[b][static_cast<size_t>(c)] != nullptr;
+                const bool shared = inPlace_ && b == 0 && c == 0;
+                if (shared) inPlaceSilenced_ = given;
+                silenced_.push_back(given && !shared);
+            }
+        }
+    }
+
+    void appendChannel(const std::vector<uint8_t>& storage, std::vector<uint8_t>* written, bool mustBeFinite,
+                       bool silenced) const {
         const uint8_t* samples = storage.data() + guardBytes;
         for (size_t i = 0; i < length_ && mustBeFinite; ++i) {
             if (plan_.sampleSize == kSample64) {
                 double value;
                 std::memcpy(&value, samples + i * sizeof(double), sizeof value);
                 FUZZ_CHECK(std::isfinite(value), "a 64-bit output sample is not finite");
+                if (silenced) FUZZ_CHECK(bitsOf(value) == 0, "a 64-bit output sample is not 0.0");
             } else {
                 float value;
                 std::memcpy(&value, samples + i * sizeof(float), sizeof value);
@@ -322,6 +342,8 @@ private:
     std::vector<std::vector<void*>> inputPointers_, outputPointers_;
     std::vector<AudioBusBuffers> inputBuses_, outputBuses_;
     bool inPlace_ = false;
+    std::vector<bool> silenced_;  // per output channel
+    bool inPlaceSilenced_ = false;
     std::unique_ptr<host::ParameterChanges> changes_, outputChanges_;
     ProcessData data_{};
 };
