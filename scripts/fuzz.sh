@@ -31,13 +31,14 @@ for target in "${targets[@]}"; do
     *) program=build/fuzz/tests/fuzz/emberdrive_${target}_fuzzer ;;
   esac
   [[ -x "$program" ]] || { echo "no fuzz target $target" >&2; exit 2; }
-  work=build/fuzz/fuzzing/$target
+  work=$PWD/build/fuzz/fuzzing/$target
   mkdir -p "$work/corpus"
   echo "== $target: ${seconds}s in $processes processes; log in $work/fuzz.log" >&2
   # Fork mode: the processes share one corpus, the time limit holds for the
-  # whole run, and the first finding ends it.
+  # whole run, and the first finding ends it. Run from the work folder, where
+  # libFuzzer leaves its per-process logs.
   if ! (cd "$work" && "$OLDPWD/$program" -fork="$processes" -max_total_time="$seconds" \
-          -artifact_prefix="$PWD/$work/" -print_final_stats=1 \
+          -artifact_prefix="$work/" -print_final_stats=1 \
           corpus "$OLDPWD/tests/data/fuzz/$target") >"$work/fuzz.log" 2>&1; then
     echo "== $target: FINDING, see $work/fuzz.log and $work/" >&2
     status=1

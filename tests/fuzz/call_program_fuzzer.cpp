@@ -788,7 +788,9 @@ void Program::controllerQuestions(FuzzedDataProvider& in) {
     }
     default: {
         const ParamID id = pickParameterId(in);
-        FUZZ_CHECK(c.getParamNormalized(id) == c.getParamNormalized(id), "getParamNormalized is not repeatable");
+        // Bits, not values: a stored NaN answers NaN each time.
+        FUZZ_CHECK(bitsOf(c.getParamNormalized(id)) == bitsOf(c.getParamNormalized(id)),
+                   "getParamNormalized is not repeatable");
         break;
     }
     }

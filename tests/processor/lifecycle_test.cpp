@@ -305,6 +305,43 @@ TEST(Setup, SixtyFourBitSetupsAreRefusedAndTheOldSetupStays) {
     }
 }
 
+// A host that sends a 64-bit block anyway gets silence in its own sample
+// format: 0.0 in every double of every output channel, nothing beyond the
+// buffers, the input untouched.
+TEST(SampleSize, ASixtyFourBitBlockIsAnsweredWithSilenceInDoubles) {
+    constexpr int32_t samples = 37;
+    constexpr size_t guard = 8;
+    constexpr double canary = 1234.5;
+    auto p = startSettled(48000, gainNormalized(4.0), biasNormalized(0.5));
+    std::vector<double> input(samples + 2 * guard, canary), output(samples + 2 * guard, canary);
+    for (int32_t i = 0; i < samples; ++i) input[guard + i] = 0.25 * std::sin(0.1 * i);
+    const std::vector<double> inputBefore = input;
+    double* inputChannel = input.data() + guard;
+    double* outputChannel = output.data() + guard;
+    AudioBusBuffers inBus{}, outBus{};
+    inBus.numChannels = outBus.numChannels = 1;
+    inBus.channelBuffers64 = &inputChannel;
+    outBus.channelBuffers64 = &outputChannel;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample64;
+    data.numSamples = samples;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    ASSERT_EQ(p->process(data), kResultOk);
+    for (size_t i = 0; i < output.size(); ++i) {
+        const bool inside = i >= guard && i < guard + samples;
+        if (inside)
+            EXPECT_TRUE(output[i] == 0.0 && !std::signbit(output[i])) << "sample " << i - guard << ": " << output[i];
+        else
+            EXPECT_EQ(output[i], canary) << "written outside the buffer at " << i;
+    }
+    EXPECT_EQ(input, inputBefore);
+    // The engine was left alone: the next 32-bit block is the ordinary one.
+    auto fresh = startSettled(48000, gainNormalized(4.0), biasNormalized(0.5));
+    EXPECT_TRUE(bitsEqual(render(*fresh, signal, 256), render(*p, signal, 256)));
+}
+
 TEST(Setup, ActivationWithoutSetupRunsAt44100) {
     auto p = createProcessor();
     ASSERT_EQ(p->initialize(), kResultOk);
