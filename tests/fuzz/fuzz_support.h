@@ -55,7 +55,8 @@ double pickNormalized(FuzzedDataProvider& in);
 float pickSample(FuzzedDataProvider& in);
 // Gain, Bias, their neighbours and any other ID.
 ParamID pickParameterId(FuzzedDataProvider& in);
-// Any 32-bit float from its bits, or one of the special ones.
+// Any 32-bit float from its bits, or one at the edges: zeros, infinities,
+// NaN, the largest, the smallest normal and subnormal.
 float pickFloat(FuzzedDataProvider& in);
 
 std::vector<uint8_t> floatBytes(float gain, float bias);
