@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,25 +161,50 @@ Engine settledEngine() {
     return engine;
 }
 
+// Rows are kept and printed at the end, against the fastest add seen in the
+// whole run: the add latency is measured again before every row, so a
+// moment of contention on a shared machine does not set the unit.
 class Table {
 public:
-    explicit Table(double limitNs) : limitNs_(limitNs) {
-        std::printf("%-44s %12s %10s\n", "case", "ns", "x limit");
+    explicit Table(int runs) : runs_(runs) {}
+
+    // Measures `work` (ns per host sample) and keeps it as a row.
+    double perSample(const std::string& label, const std::function<double()>& work) {
+        remeasure();
+        const double ns = work();
+        rows_.push_back({label, ns, "", true});
+        return ns;
     }
-    // A cost per host sample, also against the ten-add limit.
-    void perSample(const std::string& label, double ns) {
-        std::printf("%-44s %12.2f %10.2f\n", label.c_str(), ns, ns / limitNs_);
-    }
-    // A cost without a natural ratio to the limit.
     void plain(const std::string& label, double value, const char* unit) {
-        std::printf("%-44s %12.2f %10s\n", label.c_str(), value, unit);
+        rows_.push_back({label, value, unit, false});
     }
-    void ratio(const std::string& label, double value) {
-        std::printf("%-44s %12s %10.2f\n", label.c_str(), "", value);
+    void ratio(const std::string& label, double value) { rows_.push_back({label, value, "x", false}); }
+
+    void print() const {
+        std::printf("one dependent float add: %.3f ns (fastest of the run); limit, 10 adds per host sample: "
+                    "%.2f ns\n\n",
+                    addNs_, 10.0 * addNs_);
+        std::printf("%-46s %12s %10s\n", "case", "value", "x limit");
+        for (const Row& row : rows_) {
+            if (row.againstLimit)
+                std::printf("%-46s %9.2f ns %10.2f\n", row.label.c_str(), row.value, row.value / (10.0 * addNs_));
+            else
+                std::printf("%-46s %9.2f %-2s\n", row.label.c_str(), row.value, row.unit);
+        }
     }
 
 private:
-    double limitNs_;
+    struct Row {
+        std::string label;
+        double value;
+        const char* unit;
+        bool againstLimit;
+    };
+    void remeasure() { addNs_ = std::min(addNs_, bench::dependentAddNs(runs_)); }
+
+    int runs_;
+    double addNs_ = 1e300;
+    std::vector<Row> rows_;
 };
 
 Options parse(int argc, char** argv) {
@@ -237,22 +263,24 @@ int main(int argc, char** argv) {
     std::vector<float> output(length);
     const double samples = static_cast<double>(length);
 
-    const double addNs = bench::dependentAddNs(options.runs);
-    const double limitNs = 10.0 * addNs;
-    std::printf("one dependent float add: %.3f ns; limit (10 adds per host sample): %.2f ns\n",
-                addNs, limitNs);
-    std::printf("%zu samples of noise at 48 kHz, Gain 4, Bias 0.5, best of %d runs\n\n", length, options.runs);
-    Table table(limitNs);
+    std::printf("%zu samples of noise at 48 kHz, Gain 4, Bias 0.5, best of %d runs;\n", length, options.runs);
+    std::printf("the host thread flushes subnormals to zero, as DAWs' audio threads do, unless a row says not\n\n");
+    Table table(options.runs);
+    const unsigned int hostMode = __builtin_ia32_stmxcsr();
+    const unsigned int flushing = hostMode | 0x8040u, notFlushing = hostMode & ~0x8040u;
+    __builtin_ia32_ldmxcsr(flushing);
 
     // process() on the module, by block size and automation.
     double settled4096 = 0.0, settled8 = 0.0, settled1 = 0.0, settled64 = 0.0;
     for (const Automation automation : {Automation::settled, Automation::ramp, Automation::alternating}) {
         for (const int32_t block : {1, 8, 32, 64, 512, 4096}) {
             Instance instance(factory, cid);
-            const double ns = bench::bestOfNs(options.runs, [&] {
-                runThrough(instance, input, output, block, automation);
-            }) / samples;
-            table.perSample("process() " + std::string(name(automation)) + ", block " + std::to_string(block), ns);
+            const double ns = table.perSample(
+                "process() " + std::string(name(automation)) + ", block " + std::to_string(block), [&] {
+                    return bench::bestOfNs(options.runs, [&] {
+                        runThrough(instance, input, output, block, automation);
+                    }) / samples;
+                });
             if (automation == Automation::settled) {
                 if (block == 4096) settled4096 = ns;
                 if (block == 64) settled64 = ns;
@@ -263,16 +291,40 @@ int main(int argc, char** argv) {
     }
     table.ratio("block 8 against block 4096, per sample", settled8 / settled4096);
     table.plain("fixed cost per call (block 1 minus one sample)", settled1 - settled4096, "ns");
+    {
+        // The same from a host thread whose floating-point mode the plug-in
+        // must switch and switch back, and the call edges alone (a block of
+        // no samples) in both modes.
+        Instance instance(factory, cid);
+        __builtin_ia32_ldmxcsr(notFlushing);
+        const double block1 = bench::bestOfNs(options.runs, [&] {
+            runThrough(instance, input, output, 1, Automation::settled);
+        }) / samples;
+        table.plain("fixed cost per call, host not flushing", block1 - settled4096, "ns");
+        for (const unsigned int mode : {flushing, notFlushing}) {
+            __builtin_ia32_ldmxcsr(mode);
+            const double ns = bench::bestOfNs(options.runs, [&] {
+                for (size_t i = 0; i < length; ++i) instance.process(input.data(), output.data(), 0);
+            }) / samples;
+            table.plain(mode == flushing ? "process() of 0 samples" : "process() of 0 samples, host not flushing",
+                        ns, "ns");
+        }
+        __builtin_ia32_ldmxcsr(flushing);
+    }
 
     // The engine alone, fused and stage by stage.
-    for (const Automation automation : {Automation::settled, Automation::alternating}) {
-        for (const auto& [label, process] : {std::pair<const char*, EngineProcess>{"engine", engineProcess},
-                                             {"stage-by-stage engine", engineProcessStaged}}) {
-            Engine engine = settledEngine();
-            const double ns = bench::bestOfNs(options.runs, [&] {
-                runEngine(process, engine, input, output, 512, automation);
-            }) / samples;
-            table.perSample(std::string(label) + " " + name(automation) + ", block 512", ns);
+    for (const uint32_t block : {1u, 512u}) {
+        for (const Automation automation : {Automation::settled, Automation::alternating}) {
+            for (const auto& [label, process] : {std::pair<const char*, EngineProcess>{"engine", engineProcess},
+                                                 {"stage-by-stage engine", engineProcessStaged}}) {
+                Engine engine = settledEngine();
+                table.perSample(std::string(label) + " " + name(automation) + ", block " + std::to_string(block),
+                                [&] {
+                                    return bench::bestOfNs(options.runs, [&] {
+                                        runEngine(process, engine, input, output, block, automation);
+                                    }) / samples;
+                                });
+            }
         }
     }
 
@@ -288,11 +340,14 @@ int main(int argc, char** argv) {
             outputs[i].resize(block);
         }
         const size_t rounds = length / block;
-        const double ns = bench::bestOfNs(options.runs, [&] {
-            for (size_t round = 0; round < rounds; ++round)
-                for (int i = 0; i < instances; ++i) pool[i]->process(inputs[i].data(), outputs[i].data(), block);
-        }) / (static_cast<double>(rounds) * instances * block);
-        table.perSample("64 instances round-robin, block 64", ns);
+        const double ns = table.perSample("64 instances round-robin, block 64", [&] {
+            return bench::bestOfNs(options.runs, [&] {
+                       for (size_t round = 0; round < rounds; ++round)
+                           for (int i = 0; i < instances; ++i)
+                               pool[i]->process(inputs[i].data(), outputs[i].data(), block);
+                   }) /
+                   (static_cast<double>(rounds) * instances * block);
+        });
         table.ratio("64 instances against one, per sample", ns / settled64);
     }
 
@@ -317,5 +372,7 @@ int main(int argc, char** argv) {
         }
         table.plain("load + factory + 2 instances + initialize", best / 1000.0, "us");
     }
+    table.print();
+    __builtin_ia32_ldmxcsr(hostMode);
     return 0;
 }

@@ -2,7 +2,10 @@
 #
 # Links the module's code into <parent dir>/emberdrive.vst3 in the layout of
 # the target platform, exporting exactly the platform's entry points plus
-# EXPORTS, and depending on nothing but the C runtime and math library.
+# EXPORTS, and depending on nothing but the C runtime and math library. Its
+# debug information goes to <parent dir>/debug (cmake/Reproducible.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Reproducible.cmake)
+
 function(emberdrive_add_module target parent)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;EXPORTS")
   set(bundle ${parent}/emberdrive.vst3)
@@ -39,4 +42,6 @@ function(emberdrive_add_module target parent)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/Resources)
+  file(MAKE_DIRECTORY ${parent}/debug)
+  emberdrive_reproducible_module(${target} ${parent}/debug)
 endfunction()

@@ -14,8 +14,11 @@ struct Engine {
     float stickyThreshold;
     float biasValue;
     float gainValue;
-    float biasOffset;      // saturationCurve(biasValue)
-    float gainReciprocal;  // fastReciprocal(gainValue)
+    // Always saturationCurve(biasValue) and fastReciprocal(gainValue): every
+    // writer of a value refreshes its derived value, and the fused engine
+    // derives them for several samples at once on that promise.
+    float biasOffset;
+    float gainReciprocal;
     float biasTarget;
     float gainTarget;
     uint8_t gainCompensation;
@@ -24,10 +27,12 @@ struct Engine {
     ResamplerCoefficients upsampler;
     ResamplerState upsamplerState;
     ResamplerCoefficients downsampler;
-    ResamplerState downsamplerState;
-    float oversampled[32];  // one chunk at twice the host rate
+    ResamplerState downsamplerState;  // phase 0 between calls: each host sample hands it a pair
+    float oversampled[32];  // one chunk at twice the host rate (stage-by-stage engine only)
 };
 
+// The non-finite guard looks at the memory after every chunk of this many
+// host samples, counted from the start of each engineProcess call.
 inline constexpr uint32_t kEngineMaxChunk = 16;
 // The saturator runs at twice the host rate; the resamplers' ratios are +2
 // and -2, and the fused loop is written for exactly this factor.
@@ -54,7 +59,8 @@ void engineReset(Engine* engine);
 // resamplers as an endless silence leaves them at the current smoothed gain
 // and bias. The glides are not touched.
 void engineResetSignalPath(Engine* engine);
-// Any count, processed in chunks of kEngineMaxChunk samples from `input` on;
-// after each chunk the non-finite guard (engine_guard.h) looks at the memory.
+// Any count (0 does nothing). After each chunk of kEngineMaxChunk samples
+// from `input` on, the non-finite guard (engine_guard.h) looks at the memory.
 // Input and output are the same buffer or do not overlap.
+// [audio thread]
 void engineProcess(Engine* engine, const float* input, float* output, uint32_t count);

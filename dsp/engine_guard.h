@@ -11,24 +11,34 @@
 #include "dsp/engine.h"
 
 // 0 for a finite value and NaN for an infinity or a NaN, so that a sum of
-// these is 0 exactly when every term is finite.
+// these is 0 exactly when every term is finite, whatever the order.
 inline float engineNonFinite(float x) { return x - x; }
 
-inline float engineStateNonFinite(const ResamplerState& s) {
-    return ((engineNonFinite(s.z1) + engineNonFinite(s.z2)) + engineNonFinite(s.z3)) +
-           engineNonFinite(s.z4);
+// The memory in three parts, each over any record with the engine's field
+// names: the fused engine checks them on its locals, at the moments its
+// stages finish a chunk.
+template <class State>
+inline float glidesNonFinite(const State& s) {
+    return ((engineNonFinite(s.biasValue) + engineNonFinite(s.biasOffset)) + engineNonFinite(s.gainValue)) +
+           engineNonFinite(s.gainReciprocal);
+}
+
+template <class State>
+inline float saturatorNonFinite(const State& s) {
+    return engineNonFinite(s.previousInput) + engineNonFinite(s.previousIntegral);
+}
+
+inline float filterNonFinite(const ResamplerState& s) {
+    return ((engineNonFinite(s.z1) + engineNonFinite(s.z2)) + engineNonFinite(s.z3)) + engineNonFinite(s.z4);
 }
 
 // True when every value the engine carries from one sample to the next is
 // finite. Cheap enough to run after every chunk; branch-free, so it stays off
 // the audio path's dependency chain.
 inline bool engineMemoryIsFinite(const Engine* e) {
-    const float sum = engineNonFinite(e->previousInput) + engineNonFinite(e->previousIntegral) +
-                      engineNonFinite(e->biasValue) + engineNonFinite(e->biasOffset) +
-                      engineNonFinite(e->gainValue) + engineNonFinite(e->gainReciprocal) +
-                      engineStateNonFinite(e->upsamplerState) +
-                      engineStateNonFinite(e->downsamplerState);
-    return sum == 0.0f;
+    return ((glidesNonFinite(*e) + saturatorNonFinite(*e)) + filterNonFinite(e->upsamplerState)) +
+               filterNonFinite(e->downsamplerState) ==
+           0.0f;
 }
 
 // After a chunk whose processing left a non-finite value in the memory: puts

@@ -17,21 +17,31 @@
 inline constexpr float closeArgumentsSquared = floatFromBits(0x358637BDu);
 static_assert(closeArgumentsSquared == 0.000001f);
 
-// Advances each glide that has not reached its target by one oversampled
-// sample and refreshes the value derived from it. A settled glide costs one
-// comparison (NaN counts as unsettled).
+// One step of each glide that has not reached its target (NaN counts as not
+// reached); true when the value moved. A settled glide costs one comparison.
+template <class State>
+inline bool glideBias(State& s) {
+    if (s.biasValue == s.biasTarget) return false;
+    s.biasValue = smootherStepAbsolute(s.biasValue, s.biasTarget, s.smoothingPole, s.stickyThresholdSquared);
+    return true;
+}
+
+template <class State>
+inline bool glideGain(State& s) {
+    if (s.gainValue == s.gainTarget) return false;
+    s.gainValue = smootherStepRelative(s.gainValue, s.gainTarget, s.smoothingPole, s.stickyThresholdSquared);
+    return true;
+}
+
+// Advances both glides by one oversampled sample and refreshes the value
+// derived from each one that moved. The derived values therefore always
+// equal biasOffset = saturationCurve(biasValue) and gainReciprocal =
+// fastReciprocal(gainValue); the fused engine relies on that to derive them
+// for several samples at once.
 template <class State>
 inline void saturatorGlide(State& s) {
-    if (s.biasValue != s.biasTarget) {
-        s.biasValue = smootherStepAbsolute(s.biasValue, s.biasTarget, s.smoothingPole,
-                                           s.stickyThresholdSquared);
-        s.biasOffset = saturationCurve(s.biasValue);
-    }
-    if (s.gainValue != s.gainTarget) {
-        s.gainValue = smootherStepRelative(s.gainValue, s.gainTarget, s.smoothingPole,
-                                           s.stickyThresholdSquared);
-        s.gainReciprocal = fastReciprocal(s.gainValue);
-    }
+    if (glideBias(s)) s.biasOffset = saturationCurve(s.biasValue);
+    if (glideGain(s)) s.gainReciprocal = fastReciprocal(s.gainValue);
 }
 
 // The curve averaged over the segment from the previous argument to this

@@ -14,15 +14,26 @@ inline float smootherPole(float rate, float cutoff) {
     return fastReciprocal(cutoff + c) * c;
 }
 
+// y while the glide goes on, target once it is close enough. The snap
+// happens once per glide, so this is a branch, not a selection: a selection
+// (what compilers make of a plain `? :` here) would put the comparison on
+// the glide's dependency chain and stretch it from three operations to
+// eight. The empty asm keeps compilers from turning the branch back into a
+// selection; it changes no bit.
+inline float keepGliding(bool far, float y, float target) {
+    if (__builtin_expect(far, 1)) return y;
+#if defined(__x86_64__)
+    asm("" : "+x"(target));
+#endif
+    return target;
+}
+
 // For a parameter whose range contains 0: snaps within sqrt(thresholdSquared).
 // A NaN distance is not "close", so the glide keeps its NaN value.
 inline float smootherStepAbsolute(float value, float target, float k, float thresholdSquared) {
     const float y = ((value - target) * k) + target;
     const float d = y - target;
-    if (d * d <= thresholdSquared) {
-        return target;
-    }
-    return y;
+    return keepGliding(!(d * d <= thresholdSquared), y, target);
 }
 
 // For a scale factor: snaps within sqrt(thresholdSquared) times the target.
@@ -32,8 +43,5 @@ inline float smootherStepRelative(float value, float target, float k, float thre
     const float y = ((value - target) * k) + target;
     const float d = y - target;
     const float limit = (thresholdSquared * target) * target;
-    if (d * d > limit) {
-        return y;
-    }
-    return target;
+    return keepGliding(d * d > limit, y, target);
 }

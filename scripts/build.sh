@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the emberdrive bundle (Linux, and Windows and macOS when their
-# toolchains are installed) and renders a demo through it.
+# Builds the emberdrive bundles (Linux, and Windows and macOS when their
+# toolchains are installed) and emberhost, no test program, and renders a demo
+# through the plug-in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake --preset default >/dev/null
-cmake --build --preset default
-tool=build/default/tools/emberhost/emberhost
-bundle=build/default/emberdrive.vst3
-demo=build/default/demo
+cmake --preset bundles >/dev/null
+cmake --build --preset bundles
+tool=build/bundles/tools/emberhost/emberhost
+bundle=build/bundles/emberdrive.vst3
+demo=build/bundles/demo
 mkdir -p "$demo"
 "$tool" describe "$bundle"
 "$tool" demo-sweep "$demo/sweep.wav"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build and the tests need are installed:
 # installs the missing ones when run as root, names them otherwise.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|test|pictures
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ binutils libsndfile1-dev
                 clang lld llvm g++-mingw-w64-x86-64)
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev wine wine64 libclang-rt-dev)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev wine wine64 ardour libclang-rt-dev)
+picture_packages=(python3-numpy python3-matplotlib)
 
 packages=("${build_packages[@]}")
 [[ "${1:-build}" == test ]] && packages+=("${test_packages[@]}")
+[[ "${1:-build}" == pictures ]] && packages+=("${picture_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

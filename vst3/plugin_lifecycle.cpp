@@ -20,7 +20,7 @@ tresult pluginInitialize(IComponent* self, FUnknown* context) {
     }
     for (int32_t j = 0; j < kParameterCount; ++j) plugin->parameterValuesShared[j] = plugin->parameterValues[j];
     spinLockRelease(&plugin->parameterLock);
-    plugin->parametersSynced = 1;
+    setLockedFlag(&plugin->parametersSynced, true);
     plugin->stateLoaded = 0;
     plugin->active = 0;
     plugin->inputBusActive = 0;

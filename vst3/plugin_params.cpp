@@ -23,7 +23,7 @@ static void handOff(Plugin* plugin) {
             handToEngine(plugin, j);
         }
     }
-    plugin->parametersSynced = 1;
+    setLockedFlag(&plugin->parametersSynced, true);
     plugin->stateLoaded = 0;
 }
 
@@ -51,11 +51,16 @@ static void applyQueue(Plugin* plugin, IParamValueQueue* queue, bool before, boo
     }
 }
 
+// A block edge with no change to take and nothing to hand over leaves the
+// lock alone: taking and releasing it would change nothing, and the
+// exchange is the most expensive instruction of a short block. A state call
+// that starts meanwhile is simply ordered after this edge.
 void processParams(Plugin* plugin, ProcessData* data, bool before) {
-    const bool locked = spinLockTry(&plugin->parameterLock);
-    if (locked && !plugin->parametersSynced) handOff(plugin);
     IParameterChanges* changes = data ? data->inputParameterChanges : nullptr;
     const int32_t queues = changes ? changes->vtbl->getParameterCount(changes) : 0;
+    if (queues <= 0 && lockedFlag(&plugin->parametersSynced)) return;
+    const bool locked = spinLockTry(&plugin->parameterLock);
+    if (locked && !lockedFlag(&plugin->parametersSynced)) handOff(plugin);
     for (int32_t i = 0; i < queues; ++i) applyQueue(plugin, changes->vtbl->getParameterData(changes, i), before, locked);
     if (locked) spinLockRelease(&plugin->parameterLock);
 }

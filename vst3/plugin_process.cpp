@@ -20,18 +20,22 @@ static void writeFloatMode(unsigned int) {}
 
 static const unsigned int flushBits = flushToZeroBit | denormalsAreZeroBit;
 
-// Answers the host's two bits, to be handed to restoreFloatMode. One read and
-// one write: setting both bits at once leaves the register as setting them
-// one after the other does, and a write costs more than the arithmetic of a
-// short block.
+// Answers the host's two bits, to be handed to restoreFloatMode. Setting both
+// bits at once leaves the register as setting them one after the other
+// would. Reading and writing the register cost more than the arithmetic of
+// a short block, so it is written only when that changes something: a host
+// whose audio thread runs with both bits on already pays one read per call.
 static unsigned int enterFlushToZero() {
     const unsigned int mode = readFloatMode();
-    writeFloatMode(mode | flushBits);
+    if ((mode | flushBits) != mode) writeFloatMode(mode | flushBits);
     return mode & flushBits;
 }
 
 // Only the two bits go back: exception flags raised meanwhile stay raised.
+// When the host had both bits on, entering changed nothing and there is
+// nothing to put back.
 static void restoreFloatMode(unsigned int saved) {
+    if (saved == flushBits) return;
     writeFloatMode((readFloatMode() & ~flushBits) | saved);
 }
 

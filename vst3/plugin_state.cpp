@@ -28,7 +28,7 @@ tresult pluginSetState(IComponent* self, IBStream* state) {
 
     Plugin* plugin = pluginFromComponent(self);
     spinLockTake(&plugin->parameterLock);
-    plugin->parametersSynced = 0;
+    setLockedFlag(&plugin->parametersSynced, false);
     for (int32_t k = 0; k < kParameterCount; ++k) {
         const uint64_t j = parameterInfoToDataIndex[parameterInData[k].index];
         const double adjusted = parameterAdjustPlain(&parameterInData[j], static_cast<double>(stored[k]));
@@ -48,7 +48,7 @@ tresult pluginGetState(IComponent* self, IBStream* state) {
     spinLockTake(&plugin->parameterLock);
     snapshot[0] = plugin->parameterValuesShared[0];
     snapshot[1] = plugin->parameterValuesShared[1];
-    plugin->parametersSynced = 0;
+    setLockedFlag(&plugin->parametersSynced, false);
     spinLockRelease(&plugin->parameterLock);
 
     int32_t written = 0;

@@ -5,6 +5,7 @@
 #include "params/parameters.h"
 #include "vst3/plugin.h"
 #include "vst3/record.h"
+#include "vst3/spin_lock.h"
 
 // Hosts have been seen to activate without setting up processing first; the
 // engine then needs a usable rate rather than whatever the heap held.
@@ -26,7 +27,7 @@ Plugin* pluginCreate() {
         plugin->parameterValues[j] = static_cast<float>(parameterInData[j].defaultValue);
         plugin->parameterValuesShared[j] = plugin->parameterValues[j];
     }
-    plugin->parametersSynced = 1;
+    setLockedFlag(&plugin->parametersSynced, true);
     return plugin;
 }
 

@@ -20,3 +20,10 @@ inline void spinLockTake(uint8_t* lock) {
 }
 
 inline void spinLockRelease(uint8_t* lock) { __atomic_store_n(lock, 0, __ATOMIC_RELEASE); }
+
+// A flag that is written under the lock and that the audio thread may also
+// read without it, to leave the lock alone when it has nothing to exchange.
+// Reads and writes are atomic, so the unlocked read is no data race; the
+// lock orders everything else.
+inline bool lockedFlag(const uint8_t* flag) { return __atomic_load_n(flag, __ATOMIC_RELAXED) != 0; }
+inline void setLockedFlag(uint8_t* flag, bool value) { __atomic_store_n(flag, value ? 1 : 0, __ATOMIC_RELAXED); }

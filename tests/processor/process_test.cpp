@@ -4,6 +4,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,36 @@ TEST(ZeroSamples, WriteNothingAndStillTakeTheChanges) {
     EXPECT_EQ(out, std::vector<float>(16, 7.0f));
     expectBothEdges(changes);
     EXPECT_EQ(savedState(*p), (StateValues{9.01f, 0.0f})) << describe(savedState(*p));
+}
+
+// A host that sends 64-bit buffers although the set-up refuses them gets
+// 0.0 as doubles in every sample, nothing outside its buffers, and an engine
+// that goes on as if the block had not come.
+TEST(Doubles, ABlockOf64BitSamplesIsAnsweredWithSilenceInDoubles) {
+    constexpr int32_t samples = 300, margin = 8;
+    constexpr double fence = 1234.5;
+    auto p = startSettled(48000, 0.6, 0.7), reference = startSettled(48000, 0.6, 0.7);
+    std::vector<double> input(samples, 0.5), output(samples + 2 * margin, fence);
+    double* in = input.data();
+    double* out = output.data() + margin;
+    AudioBusBuffers inputBus{}, outputBus{};
+    inputBus.numChannels = outputBus.numChannels = 1;
+    inputBus.channelBuffers64 = &in;
+    outputBus.channelBuffers64 = &out;
+    host::ProcessDataBuilder builder;
+    ProcessData& data = builder.samples(samples).sampleSize(kSample64).build();
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+    ASSERT_EQ(p->process(data), kResultOk);
+    for (int32_t i = 0; i < samples; ++i) {
+        ASSERT_EQ(std::bit_cast<uint64_t>(out[i]), 0u) << "sample " << i;
+    }
+    for (int32_t i = 0; i < margin; ++i) {
+        EXPECT_EQ(output[i], fence) << "before the buffer, " << i;
+        EXPECT_EQ(output[margin + samples + i], fence) << "after the buffer, " << i;
+    }
+    EXPECT_TRUE(bitsEqual(render(*reference, signal, 64), render(*p, signal, 64)));
 }
 
 TEST(Inactive, ZeroesEveryOutputChannelAndReadsNoInput) {
@@ -122,6 +153,44 @@ TEST_P(FloatMode, TheHostsModeComesBack) {
         const unsigned int after = _mm_getcsr();
         _mm_setcsr(saved_);
         EXPECT_EQ(after & ~exceptionFlags, base) << call.name;
+    }
+}
+
+// What the register holds after a call, the exception flags included: the
+// host's own register with its two bits, and with every flag it had set and
+// every flag the call raised. The flags a block raises are taken from a twin
+// processor that runs the same block with both bits already on; the model
+// is the one the processor has always followed (set each bit, restore each
+// bit, touch nothing else).
+TEST_P(FloatMode, AfterTheCallTheRegisterIsTheHostsWithTheFlagsRaisedMeanwhile) {
+    std::vector<float> noisy(signal.begin(), signal.begin() + 300), bad = noisy;
+    bad[100] = std::numeric_limits<float>::quiet_NaN();
+    bad[101] = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        const std::vector<float>* input;
+    } blocks[] = {{"noise", &noisy}, {"NaN and infinity", &bad}};
+    for (const unsigned int flagsBefore : {0u, 0x09u, exceptionFlags}) {
+        for (const auto& block : blocks) {
+            SCOPED_TRACE(std::string(block.name) + ", flags before " + std::to_string(flagsBefore));
+            auto p = startSettled(48000, 0.7, 0.8), twin = startSettled(48000, 0.7, 0.8);
+            std::vector<float> out(300), twinOut(300);
+            const unsigned int before =
+                (saved_ & ~(flushToZero | denormalsAreZero | exceptionFlags)) | GetParam().bits | flagsBefore;
+
+            _mm_setcsr((before & ~exceptionFlags) | flushToZero | denormalsAreZero);
+            twin->process(block.input->data(), twinOut.data(), 300);
+            const unsigned int raised = _mm_getcsr() & exceptionFlags;
+
+            _mm_setcsr(before);
+            p->process(block.input->data(), out.data(), 300);
+            const unsigned int after = _mm_getcsr();
+            _mm_setcsr(saved_);
+
+            const unsigned int expected = before | raised;
+            EXPECT_EQ(after, expected) << std::hex << "after 0x" << after << ", expected 0x" << expected;
+            EXPECT_TRUE(bitsEqual(twinOut, out));
+        }
     }
 }
 

@@ -1,8 +1,11 @@
-// emberhost render: runs a mono audio file through a bundle's processor the
-// way a host does, at the file's sample rate and in blocks of a chosen size,
-// and writes the result as a 32-bit float WAV file. Gain and Bias are given
-// as plain values and turned into the normalized values the processor takes
-// by the bundle's own edit controller; an automation file adds change points.
+// emberhost render: runs an audio file through a bundle's processor the way
+// a host does, at the file's sample rate and in blocks of a chosen size, and
+// writes the result in the format the output's extension names. Every
+// channel of the file goes through a processor of its own, as independent
+// mono signals. Gain and Bias are given as plain values and turned into the
+// normalized values the processor takes by the bundle's own edit controller;
+// an automation file adds change points. The output replaces an existing
+// file only when it is complete, so the input may be the output.
 
 #include <algorithm>
 #include <cctype>
@@ -30,17 +33,23 @@
 namespace {
 
 const char* const usage =
-    "usage: emberhost render <bundle> <input file> <output.wav> [--gain G] [--bias B]\n"
-    "                        [--block N] [--automation FILE]\n"
+    "usage: emberhost render <bundle> <input file> <output file> [--gain G] [--bias B]\n"
+    "                        [--block N] [--channel N] [--automation FILE]\n"
+    "  input              any file libsndfile reads (WAV, AIFF, FLAC, Ogg, ...); each\n"
+    "                     channel is rendered as its own mono signal\n"
+    "  output             .wav (32-bit float), .aif/.aiff (32-bit float), .flac (24-bit)\n"
+    "                     or .ogg/.oga (Vorbis); it may be the input file\n"
     "  --gain, --bias     plain values (defaults: the parameters' defaults)\n"
     "  --block            samples per block, 1 to 8192 (default 512)\n"
+    "  --channel          render only this channel of the input, 1 to its channel count\n"
     "  --automation       lines of <time in samples> <parameter> <normalized value>;\n"
     "                     a point inside a block takes effect from the next block on\n";
 
 struct RenderOptions {
     std::string bundle, input, output, automation;
-    std::optional<double> gain, bias;
+    std::optional<std::string> gain, bias;  // checked against the bundle's ranges
     int32_t block = 512;
+    std::optional<int> channel;  // 1-based; checked against the input
 };
 
 bool parseNumber(const std::string& text, double* value) {
@@ -64,11 +73,13 @@ bool parseOptions(const Arguments& arguments, RenderOptions* options, std::strin
         const std::string& value = arguments[++i];
         double number = 0.0;
         if (argument == "--gain" || argument == "--bias") {
-            if (!parseNumber(value, &number)) {
-                *error = argument + " takes a number, not '" + value + "'";
+            (argument == "--gain" ? options->gain : options->bias) = value;
+        } else if (argument == "--channel") {
+            if (!parseNumber(value, &number) || number != static_cast<int>(number) || number < 1) {
+                *error = "--channel takes a channel number from 1 to the input's channel count, not '" + value + "'";
                 return false;
             }
-            (argument == "--gain" ? options->gain : options->bias) = number;
+            options->channel = static_cast<int>(number);
         } else if (argument == "--block") {
             if (!parseNumber(value, &number) || number != static_cast<int32_t>(number) || number < 1 || number > 8192) {
                 *error = "--block takes a whole number from 1 to 8192, not '" + value + "'";
@@ -178,6 +189,32 @@ int fail(const std::string& message) {
     return exitFailure;
 }
 
+int badValue(const std::string& message) {
+    std::fprintf(stderr, "emberhost render: %s\n", message.c_str());
+    return exitUsage;
+}
+
+// One processor for one channel: started at the file's rate and settled on
+// the starting values, so the file does not begin with a glide.
+std::unique_ptr<host::Processor> startProcessor(const host::PluginFactory& factory, const Tuid& processorClass,
+                                                const host::ProcessorSetup& setup,
+                                                const std::vector<host::ParameterPoint>& start, std::string* error) {
+    std::unique_ptr<host::Processor> processor = host::Processor::create(factory, processorClass, error);
+    if (!processor) return nullptr;
+    const tresult result = processor->start(setup);
+    if (result != kResultOk) {
+        *error = "the processor does not start (" + host::resultName(result) + ")";
+        return nullptr;
+    }
+    host::ParameterChanges changes(start);
+    host::ProcessDataBuilder flush;
+    flush.samples(0).inputChanges(changes.changes());
+    processor->process(flush.build());
+    processor->setActive(false);
+    processor->setActive(true);
+    return processor;
+}
+
 }  // namespace
 
 int renderCommand(const Arguments& arguments) {
@@ -190,34 +227,42 @@ int renderCommand(const Arguments& arguments) {
 
     std::unique_ptr<SoundFileReader> input = SoundFileReader::open(options.input, &error);
     if (!input) return fail(error);
-    if (input->channels() != 1)
-        return fail(options.input + " has " + std::to_string(input->channels()) +
-                    " channels; the plug-in is mono, so mix the file down or split its channels first");
+    const int fileChannels = input->channels();
+    if (options.channel && *options.channel > fileChannels)
+        return badValue("--channel takes a channel number from 1 to " + std::to_string(fileChannels) + " (the channels of " +
+                        options.input + "), not " + std::to_string(*options.channel));
+    std::vector<int> rendered;  // the input's channels, in output order
+    for (int c = 0; c < fileChannels; ++c)
+        if (!options.channel || c == *options.channel - 1) rendered.push_back(c);
 
     std::unique_ptr<host::Module> module = host::Module::load(options.bundle, &error);
     if (!module) return fail(error);
     const host::PluginFactory factory = module->factory();
     const std::optional<Tuid> processorClass = factory ? classOfCategory(factory, "Audio Module Class") : std::nullopt;
     if (!processorClass) return fail(options.bundle + ": no audio processor class");
-    std::unique_ptr<host::Processor> processor = host::Processor::create(factory, *processorClass, &error);
-    if (!processor) return fail(error);
     Parameters parameters;
-    if (!parameters.load(factory, processor->component(), &error)) return fail(error);
+    {
+        std::unique_ptr<host::Processor> probe = host::Processor::create(factory, *processorClass, &error);
+        if (!probe) return fail(error);
+        if (!parameters.load(factory, probe->component(), &error)) return fail(error);
+    }
 
-    // The starting values, settled so the file does not begin with a glide.
     std::vector<host::ParameterPoint> start;
     const struct {
         const char* name;
-        const std::optional<double>& plain;
+        const std::optional<std::string>& text;
     } given[] = {{"gain", options.gain}, {"bias", options.bias}};
     for (const auto& g : given) {
         const Parameter* p = parameters.find(g.name);
         if (!p) return fail(options.bundle + ": no parameter '" + g.name + "'");
-        if (!g.plain) continue;
-        const std::optional<double> normalized = parameters.normalized(*p, *g.plain);
+        if (!g.text) continue;
+        double plain = 0.0;
+        const std::optional<double> normalized =
+            parseNumber(*g.text, &plain) ? parameters.normalized(*p, plain) : std::nullopt;
         if (!normalized)
-            return fail("--" + std::string(g.name) + " " + number(*g.plain) + " is outside " + p->title + "'s range " +
-                        number(p->min) + " to " + number(p->max));
+            return badValue("--" + std::string(g.name) + " takes a number from " + number(std::min(p->min, p->max)) +
+                            " to " + number(std::max(p->min, p->max)) + " (" + p->title + "'s range), not '" +
+                            *g.text + "'");
         start.push_back({p->id, 0, *normalized});
     }
 
@@ -234,32 +279,37 @@ int renderCommand(const Arguments& arguments) {
     setup.sampleRate = input->sampleRate();
     setup.maxSamplesPerBlock = options.block;
     setup.processMode = kOffline;
-    tresult result = processor->start(setup);
-    if (result != kResultOk) return fail("the processor does not start (" + host::resultName(result) + ")");
-    {
-        host::ParameterChanges changes(start);
-        host::ProcessDataBuilder flush;
-        flush.samples(0).inputChanges(changes.changes());
-        processor->process(flush.build());
-        processor->setActive(false);
-        processor->setActive(true);
+    std::vector<std::unique_ptr<host::Processor>> processors;
+    for (size_t c = 0; c < rendered.size(); ++c) {
+        processors.push_back(startProcessor(factory, *processorClass, setup, start, &error));
+        if (!processors.back()) return fail(error);
     }
 
-    std::unique_ptr<SoundFileWriter> output = SoundFileWriter::create(options.output, input->sampleRate(), &error);
+    const int outChannels = static_cast<int>(rendered.size());
+    std::unique_ptr<SoundFileWriter> output =
+        SoundFileWriter::create(options.output, outChannels, input->sampleRate(), &error);
     if (!output) return fail(error);
 
     const auto began = std::chrono::steady_clock::now();
     RenderProgress progress(input->frames(), input->sampleRate());
     AutomationCursor cursor(automation);
-    std::vector<float> in(static_cast<size_t>(options.block)), out(in.size());
+    const size_t block = static_cast<size_t>(options.block);
+    std::vector<float> fileIn(block * static_cast<size_t>(fileChannels)), fileOut(block * rendered.size());
+    std::vector<float> in(block), out(block);
     int64_t done = 0;
     for (;;) {
-        const int64_t count = input->read(in.data(), options.block);
+        const int64_t count = input->read(fileIn.data(), options.block);
         if (count <= 0) break;
-        host::ParameterChanges changes(cursor.block(done, static_cast<int32_t>(count)));
-        result = processor->process(in.data(), out.data(), static_cast<int32_t>(count), changes.changes());
-        if (result != kResultOk) return fail("process answers " + host::resultName(result));
-        if (!output->write(out.data(), count, &error)) return fail(error);
+        const std::vector<host::ParameterPoint> points = cursor.block(done, static_cast<int32_t>(count));
+        for (size_t o = 0; o < rendered.size(); ++o) {
+            for (int64_t i = 0; i < count; ++i) in[i] = fileIn[i * fileChannels + rendered[o]];
+            host::ParameterChanges changes(points);
+            const tresult result =
+                processors[o]->process(in.data(), out.data(), static_cast<int32_t>(count), changes.changes());
+            if (result != kResultOk) return fail("process answers " + host::resultName(result));
+            for (int64_t i = 0; i < count; ++i) fileOut[i * outChannels + o] = out[i];
+        }
+        if (!output->write(fileOut.data(), count, &error)) return fail(error);
         done += count;
         progress.advance(done);
     }
@@ -268,8 +318,8 @@ int renderCommand(const Arguments& arguments) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
     const double audioSeconds = static_cast<double>(done) / input->sampleRate();
-    std::printf("%s: %lld samples at %d Hz (%.1f s of audio) in %.2f s, %.0fx real time\n", options.output.c_str(),
-                static_cast<long long>(done), input->sampleRate(), audioSeconds, seconds,
-                seconds > 0 ? audioSeconds / seconds : 0.0);
+    std::printf("%s: %d channel%s of %lld samples at %d Hz (%.1f s of audio) in %.2f s, %.0fx real time\n",
+                options.output.c_str(), outChannels, outChannels == 1 ? "" : "s", static_cast<long long>(done),
+                input->sampleRate(), audioSeconds, seconds, seconds > 0 ? audioSeconds / seconds : 0.0);
     return exitOk;
 }

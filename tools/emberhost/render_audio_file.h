@@ -1,11 +1,18 @@
 #pragma once
-// Mono audio files for the render commands, read and written through
-// libsndfile: any format it reads comes in as float samples, and what goes
-// out is a 32-bit float WAV file.
+// Audio files for the render commands, read and written through libsndfile.
+// Any file it reads (WAV, AIFF, FLAC, Ogg and more) comes in as interleaved
+// float samples; what goes out has the format its name's extension says:
+//
+//   .wav  32-bit float WAV     .aif, .aiff  32-bit float AIFF
+//   .flac 24-bit FLAC          .ogg, .oga   Ogg Vorbis
+//
+// An output file replaces an existing one only when it is complete.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "tools/emberhost/replacing_file.h"
 
 struct sf_private_tag;
 
@@ -28,19 +35,27 @@ private:
     int64_t frames_ = 0;
 };
 
+// The output extensions, for messages.
+extern const char* const soundFileExtensions;
+
 class SoundFileWriter {
 public:
-    // A mono 32-bit float WAV file; null with one line in `error` on failure.
-    static std::unique_ptr<SoundFileWriter> create(const std::string& path, int sampleRate, std::string* error);
+    // A file of `channels` interleaved channels in the format `path`'s
+    // extension names; null with one line in `error` on failure.
+    static std::unique_ptr<SoundFileWriter> create(const std::string& path, int channels, int sampleRate,
+                                                   std::string* error);
+    // Without a successful close() the file at `path` stays as it was.
     ~SoundFileWriter();
 
-    // False with one line in `error` when not all samples were written.
-    bool write(const float* samples, int64_t count, std::string* error);
-    // Closes the file; false with one line in `error` when that fails.
+    // False with one line in `error` when not all frames were written.
+    bool write(const float* samples, int64_t frames, std::string* error);
+    // Finishes the file and puts it at `path`; false with one line in
+    // `error` when that fails.
     bool close(std::string* error);
 
 private:
     SoundFileWriter() = default;
+    std::unique_ptr<ReplacingFile> replacing_;
     sf_private_tag* file_ = nullptr;
     std::string path_;
 };

@@ -65,7 +65,7 @@ int demoSweepCommand(const Arguments& arguments) {
         return exitUsage;
     }
     std::string error;
-    std::unique_ptr<SoundFileWriter> file = SoundFileWriter::create(path, static_cast<int>(rate), &error);
+    std::unique_ptr<SoundFileWriter> file = SoundFileWriter::create(path, 1, static_cast<int>(rate), &error);
     const std::vector<float> samples = decayingSweep(rate, seconds);
     if (!file || !file->write(samples.data(), static_cast<int64_t>(samples.size()), &error) || !file->close(&error)) {
         std::fprintf(stderr, "emberhost demo-sweep: %s\n", error.c_str());

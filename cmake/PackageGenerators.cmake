@@ -1,0 +1,40 @@
+# Read by CPack once per generator (CPACK_PROJECT_CONFIG_FILE, see
+# Packaging.cmake): which bundles the generator packs, under which names.
+#
+# The version is the one the module's factory reports, read from the
+# moduleinfo.json the build wrote from it; the macOS Info.plist takes the
+# project's version, so the two must agree.
+file(READ ${CPACK_EMBERDRIVE_MODULEINFO} moduleinfo)
+string(JSON version GET "${moduleinfo}" Version)
+if(NOT version STREQUAL CPACK_EMBERDRIVE_PROJECT_VERSION)
+  message(FATAL_ERROR "The factory reports version ${version} and the project is ${CPACK_EMBERDRIVE_PROJECT_VERSION}: "
+    "set the same in vst3/factory.cpp and in project(VERSION) in CMakeLists.txt")
+endif()
+set(CPACK_PACKAGE_VERSION ${version})
+
+# CPack stamps archive headers (gzip, ar, zip) with SOURCE_DATE_EPOCH when it
+# is set, else with the time of packing: without one given, the time of the
+# commit.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git -C ${CPACK_EMBERDRIVE_SOURCE_DIR} log -1 --format=%ct
+    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result ERROR_QUIET)
+  if(NOT result EQUAL 0 OR NOT epoch MATCHES "^[0-9]+$")
+    set(epoch 0)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
+
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  set(CPACK_COMPONENTS_ALL linux)
+  set(CPACK_ARCHIVE_LINUX_FILE_NAME emberdrive-${version}-linux-x86_64)
+elseif(CPACK_GENERATOR STREQUAL "ZIP")
+  set(CPACK_COMPONENTS_ALL ${CPACK_EMBERDRIVE_CROSS_COMPONENTS})
+  set(CPACK_ARCHIVE_WINDOWS_FILE_NAME emberdrive-${version}-windows-x86_64)
+  set(CPACK_ARCHIVE_MACOS_FILE_NAME emberdrive-${version}-macos-x86_64)
+elseif(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_COMPONENTS_ALL linux)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr/lib/vst3)
+  set(CPACK_DEBIAN_LINUX_PACKAGE_NAME emberdrive)
+  set(CPACK_DEBIAN_LINUX_FILE_NAME emberdrive_${version}_amd64.deb)
+  set(CPACK_DEBIAN_PACKAGE_VERSION ${version})
+endif()

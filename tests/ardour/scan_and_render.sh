@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The plug-in in Ardour 7, headless:
+# 1. Ardour's VST3 scanner reads the bundle and caches the processor class;
+# 2. Ardour's Lua session tool puts it on a mono track, finds Gain and Bias
+#    with their ranges and defaults, and sets them;
+# 3. a region of a test signal (sweep, silence, noise) is exported through the
+#    master bus as float WAV and compared sample for sample with emberhost's
+#    render of the same signal and values, and with the digest of the
+#    expected output.
+# Ardour hands the values over as one change point at offset 0 of its first
+# block, after the defaults were settled at activation, and runs silence
+# before the range; emberhost gets the same: a second of silence, the values
+# as automation at sample 0, and its lead-in is cut off before comparing.
+#
+# Usage: scan_and_render.sh BUNDLE EMBERHOST HELPER WORK_FOLDER
+# Exits 77 (skipped) when Ardour is not installed. Written against Ardour 7.3
+# (Debian 12); the tools of a later major version are used the same way.
+set -euo pipefail
+bundle=$1 emberhost=$2 helper=$3 work=$4
+
+lua_tool=$(compgen -c | grep -E '^ardour[0-9]+-lua$' | sort -V | tail -n 1 || true)
+major=${lua_tool//[!0-9]/}
+ardour_lib=/usr/lib/ardour$major
+for tool in ardour$major-new_session ardour$major-lua ardour$major-export $ardour_lib/ardour-vst3-scanner; do
+  if [[ -z $major ]] || ! command -v "$tool" >/dev/null; then
+    echo "skipped: Ardour is not installed (no ardourN-lua, or $tool missing; Debian package ardour," \
+         "installed by scripts/deps.sh test)"
+    exit 77
+  fi
+done
+echo "== Ardour $major"
+
+readonly class_uid=6A3E1D529C4B4F07B1E2A8D35F70C916 class_name="Vexley saturation example"
+readonly rate=48000 lead_in=48000
+# Gain, Bias and the digest of the export: a moderate drive with a small
+# offset, and a hard one with a large negative offset. Both hosts load the
+# same module, so the digest is what notices a change of the plug-in's output
+# itself; the engine's golden vectors say whether such a change is right.
+readonly settings=("4 0.3 de110c8ab6d4292a" "10 -1.2 c758161f028a7c39")
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# No user configuration or cache leaks in, none leaks out.
+rm -rf "$work"
+mkdir -p "$work/home" "$work/vst3"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
+       XDG_DATA_HOME=$work/home/.local/share VST3_PATH=$work/vst3
+cp -r "$bundle" "$work/vst3/emberdrive.vst3"
+module=$work/vst3/emberdrive.vst3/Contents/x86_64-linux/emberdrive.so
+# The cache entry counts only for a module older than it, to the second.
+touch -d "@$(( $(date +%s) - 10 ))" "$module"
+
+echo "== Ardour's scanner"
+LD_LIBRARY_PATH=$ardour_lib "$ardour_lib/ardour-vst3-scanner" -f -v "$work/vst3/emberdrive.vst3" \
+  >"$work/scan.log" 2>&1 || true  # it answers 0 even for a module it cannot load
+cache=$(ls "$XDG_CACHE_HOME"/ardour$major/vst/*.v3i 2>/dev/null || true)
+[[ -n $cache ]] || { cat "$work/scan.log"; fail "the scanner wrote no cache entry"; }
+cat "$cache"
+for field in "uid=\"$class_uid\"" "name=\"$class_name\"" 'vendor="Tennor"' 'category="Fx|Distortion"' \
+             'n_inputs="1"' 'n_outputs="1"' 'n_aux_inputs="0"' 'n_aux_outputs="0"' \
+             "module=\"$module\""; do
+  grep -qF "$field" "$cache" || fail "the scanner's cache entry lacks $field"
+done
+[[ $(grep -c '<VST3Info ' "$cache") -eq 1 ]] || fail "the scanner should cache exactly one class (the processor)"
+
+"$helper" signal "$work/signal.wav"
+frames=$("$helper" frames "$work/signal.wav")
+
+case_number=0
+for setting in "${settings[@]}"; do
+  read -r gain bias digest <<<"$setting"
+  case_number=$((case_number + 1))
+  name=case$case_number
+  session=$work/$name
+  echo "== Gain $gain, Bias $bias"
+  # One session per interpreter, references dropped before closing, the
+  # output connected by hand (auto-connect may come too late for the save),
+  # and time for the values to reach the processor before its state is saved.
+  cat >"$work/$name.lua" <<LUA
+local s = load_session("$session", "$name")
+if not s then print("no session") os.exit(1) end
+local tracks = s:new_audio_track(1, 1, nil, 1, "emberdrive", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local track = tracks:front()
+local p = ARDOUR.LuaAPI.new_plugin(s, "$class_name", ARDOUR.PluginType.VST3, "")
+if p:isnil() then print("plugin not found") else
+  track:add_processor_by_index(p, 0, nil, true)
+  local plugin = p:to_insert():plugin(0)
+  print(string.format("plugin %s parameters %d", plugin:name(), plugin:parameter_count()))
+  for j = 0, plugin:parameter_count() - 1 do
+    local _, t = plugin:get_parameter_descriptor(j, ARDOUR.ParameterDescriptor())
+    local d = t[2]
+    print(string.format("parameter %d %s lower %g upper %g default %g automatable %s", j, plugin:parameter_label(j),
+          d.lower, d.upper, d.normal, tostring(plugin:parameter_is_control(j) and plugin:parameter_is_input(j))))
+  end
+  ARDOUR.LuaAPI.set_processor_param(p, 0, $gain)
+  ARDOUR.LuaAPI.set_processor_param(p, 1, $bias)
+  plugin = nil
+end
+track:output():disconnect_all(nil)
+track:output():audio(0):connect(s:master_out():input():audio(0):name())
+ARDOUR.LuaAPI.usleep(500000)
+s:save_state("", false, false, false, false, false)
+p = nil track = nil tracks = nil
+close_session()
+LUA
+  # 7.3's interpreter now and then crashes while it sets up a session: retry
+  # from a fresh one.
+  for attempt in 1 2 3; do
+    rm -rf "$session"
+    ardour$major-new_session -m 1 -s $rate "$session" $name >"$work/$name-new.log" 2>&1 ||
+      { cat "$work/$name-new.log"; fail "ardour$major-new_session failed"; }
+    ardour$major-lua "$work/$name.lua" >"$work/$name-lua.log" 2>&1 && break
+    echo "ardour$major-lua attempt $attempt failed (exit status $?)"
+    [[ $attempt -lt 3 ]] || { cat "$work/$name-lua.log"; fail "ardour$major-lua failed three times"; }
+  done
+  grep -E '^(plugin|parameter) ' "$work/$name-lua.log" >"$work/$name-parameters.txt" || true
+  cat "$work/$name-parameters.txt"
+  diff -u - "$work/$name-parameters.txt" <<EXPECTED || fail "Ardour sees other parameters"
+plugin $class_name parameters 2
+parameter 0 Gain lower 0.1 upper 10 default 1 automatable true
+parameter 1 Bias lower -2.5 upper 2.5 default 0 automatable true
+EXPECTED
+
+  # Ardour 7.3's Lua cannot import audio headless: the file goes into the
+  # session's audio folder and the region into the session file.
+  cp "$work/signal.wav" "$session/interchange/$name/audiofiles/signal.wav"
+  "$helper" add-region "$session/$name.ardour" signal.wav "$frames"
+
+  # The exporter sometimes aborts in its graph and still answers 0: retry.
+  exported=$work/$name-ardour.wav
+  for attempt in 1 2 3; do
+    rm -f "$exported"
+    ardour$major-export -b float -s $rate -o "$exported" "$session" $name >"$work/$name-export.log" 2>&1 || true
+    [[ -f $exported && $("$helper" frames "$exported" 2>/dev/null) == "$frames" ]] && break
+    echo "export attempt $attempt gave no complete file"
+    [[ $attempt -lt 3 ]] || { cat "$work/$name-export.log"; fail "ardour$major-export failed three times"; }
+  done
+
+  "$helper" lead-in "$work/signal.wav" "$work/$name-lead-in.wav" $lead_in
+  "$helper" automation "$bundle" "$gain" "$bias" "$work/$name-automation.txt"
+  "$emberhost" render "$bundle" "$work/$name-lead-in.wav" "$work/$name-emberhost.wav" --block 1024 \
+    --automation "$work/$name-automation.txt" >/dev/null
+  "$helper" compare "$exported" "$work/$name-emberhost.wav" $lead_in ||
+    fail "Ardour's export differs from emberhost's render at Gain $gain, Bias $bias"
+  exported_digest=$("$helper" digest "$exported")
+  [[ $exported_digest == "$digest" ]] ||
+    fail "the export at Gain $gain, Bias $bias has digest $exported_digest, not $digest: the plug-in's output changed"
+done
+echo "Ardour and emberhost agree"

@@ -1,0 +1,155 @@
+// The fused engine against the stage-by-stage composition of the same
+// routines: for any input, any parameters and glides, any way of cutting the
+// signal into calls, resets and bursts of non-finite samples, both give the
+// same output bits and leave the same record behind.
+
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/engine.h"
+#include "dsp/engine_staged.h"
+#include "test_support.h"
+
+using testing_support::bits;
+
+namespace {
+
+// The record without the scratch array, which only the stage-by-stage
+// engine uses.
+void expectSameRecord(const Engine& fused, const Engine& staged, const std::string& where) {
+    Engine a = fused, b = staged;
+    std::memset(a.oversampled, 0, sizeof a.oversampled);
+    std::memset(b.oversampled, 0, sizeof b.oversampled);
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "records differ " << where;
+}
+
+// A sample of a hostile signal: mostly noise of a random level, with exact
+// zeros of both signs, silences, constants, huge values and NaN or infinity.
+class Signal {
+public:
+    explicit Signal(uint64_t seed) : random_(seed) {}
+
+    float next() {
+        if (left_ == 0) startStretch();
+        --left_;
+        switch (kind_) {
+            case 0: return level_ * uniform(random_);
+            case 1: return 0.0f;
+            case 2: return -0.0f;
+            case 3: return level_;
+            case 4: return std::ldexp(uniform(random_), 100);
+            default: return bad_[random_() % 3];
+        }
+    }
+
+private:
+    void startStretch() {
+        const uint32_t roll = random_() % 100;
+        kind_ = roll < 70 ? 0 : roll < 78 ? 1 : roll < 84 ? 2 : roll < 92 ? 3 : roll < 96 ? 4 : 5;
+        left_ = kind_ == 5 ? 1 + random_() % 3 : 1 + random_() % 200;
+        level_ = std::ldexp(uniform(random_), static_cast<int>(random_() % 8) - 4);
+    }
+
+    std::mt19937_64 random_;
+    std::uniform_real_distribution<float> uniform{-1.0f, 1.0f};
+    const float bad_[3] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
+    int kind_ = 0;
+    uint32_t left_ = 0;
+    float level_ = 1.0f;
+};
+
+struct Mode {
+    const char* name;
+    unsigned int bits;  // flush-to-zero and denormals-are-zero
+};
+
+void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
+
+class FusedEngine : public testing::TestWithParam<Mode> {};
+
+TEST_P(FusedEngine, GivesTheStageByStageBitsForAnyCallsGlidesResetsAndBursts) {
+    const uint64_t seed = testing_support::propertySeed();
+    SCOPED_TRACE(testing_support::seedNote(seed));
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<float> gain(0.1f, 10.0f), bias(-2.5f, 2.5f);
+    const float rates[] = {8000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f};
+
+    const unsigned int saved = _mm_getcsr();
+    _mm_setcsr((saved & ~0x8040u) | GetParam().bits);
+    for (int round = 0; round < 40; ++round) {
+        const ResamplerCoefficientSet& set = round % 2 ? resamplerCoefficientsMacos : resamplerCoefficientsCommon;
+        const float rate = rates[random() % 5];
+        Engine fused = testing_support::activeEngine(gain(random), bias(random), rate, set);
+        Engine staged = fused;
+        Signal signal(random());
+        std::vector<float> input, fusedOut, stagedOut;
+        for (int call = 0; call < 120; ++call) {
+            const std::string where = "round " + std::to_string(round) + ", call " + std::to_string(call);
+            // Between calls: new targets (glides of either or both), now and
+            // then a reset, as the processor's block edges and activations do.
+            const uint32_t roll = random() % 16;
+            if (roll < 3) {
+                const float g = gain(random);
+                engineSetParameter(&fused, 0, g);
+                engineSetParameter(&staged, 0, g);
+            }
+            if (roll >= 2 && roll < 5) {
+                const float b = bias(random);
+                engineSetParameter(&fused, 1, b);
+                engineSetParameter(&staged, 1, b);
+            }
+            if (roll == 15) {
+                engineReset(&fused);
+                engineReset(&staged);
+            }
+            // Mostly calls of 1 to 16 samples; sometimes whole blocks that
+            // cross several chunk edges.
+            const uint32_t count = random() % 8 ? 1 + random() % 16 : 17 + random() % 200;
+            input.resize(count);
+            for (float& x : input) x = signal.next();
+            fusedOut.assign(count, 1.0f);
+            stagedOut.assign(count, 2.0f);
+            engineProcess(&fused, input.data(), fusedOut.data(), count);
+            engineProcessStaged(&staged, input.data(), stagedOut.data(), count);
+            for (uint32_t i = 0; i < count; ++i)
+                ASSERT_EQ(bits(fusedOut[i]), bits(stagedOut[i])) << where << ", sample " << i;
+            expectSameRecord(fused, staged, where);
+            if (HasFatalFailure()) break;
+        }
+        if (HasFatalFailure()) break;
+    }
+    _mm_setcsr(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(FloatingPointModes, FusedEngine,
+                         testing::Values(Mode{"FlushToZeroAndDenormalsAreZero", 0x8040u},
+                                         Mode{"IeeeSubnormals", 0u}),
+                         [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+// In place, the fused loop reads each input before it writes the output at
+// the same place, also across its chunk edges.
+TEST(FusedEngineBuffers, InPlaceEqualsSeparateBuffers) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<float> sample(-1.5f, 1.5f);
+    std::vector<float> input(1000);
+    for (float& x : input) x = sample(random);
+    for (const uint32_t count : {1u, 2u, 3u, 15u, 16u, 17u, 33u, 1000u}) {
+        Engine separate = testing_support::activeEngine(4.0f, 0.5f), inPlace = separate;
+        engineSetParameter(&separate, 0, 7.0f);
+        engineSetParameter(&inPlace, 0, 7.0f);
+        std::vector<float> out(count), buffer(input.begin(), input.begin() + count);
+        engineProcess(&separate, input.data(), out.data(), count);
+        engineProcess(&inPlace, buffer.data(), buffer.data(), count);
+        for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(bits(buffer[i]), bits(out[i])) << count << ": " << i;
+    }
+}
+
+}  // namespace
