@@ -109,7 +109,7 @@ LUA
     rm -rf "$session"
     ardour$major-new_session -m 1 -s $rate "$session" $name >"$work/$name-new.log" 2>&1 ||
       { cat "$work/$name-new.log"; fail "ardour$major-new_session failed"; }
-    ardour$major-lua "$work/$name.lua" >"$work/$name-lua.log" 2>&1 && break
+    timeout --kill-after=10 120 ardour$major-lua "$work/$name.lua" >"$work/$name-lua.log" 2>&1 && break
     echo "ardour$major-lua attempt $attempt failed (exit status $?)"
     [[ $attempt -lt 3 ]] || { cat "$work/$name-lua.log"; fail "ardour$major-lua failed three times"; }
   done
@@ -126,11 +126,14 @@ EXPECTED
   cp "$work/signal.wav" "$session/interchange/$name/audiofiles/signal.wav"
   "$helper" add-region "$session/$name.ardour" signal.wav "$frames"
 
-  # The exporter sometimes aborts in its graph and still answers 0: retry.
+  # The exporter sometimes aborts in its graph and still answers 0, and now
+  # and then, on a loaded machine, its process threads wait for each other
+  # for ever: give it a time limit and retry.
   exported=$work/$name-ardour.wav
   for attempt in 1 2 3; do
     rm -f "$exported"
-    ardour$major-export -b float -s $rate -o "$exported" "$session" $name >"$work/$name-export.log" 2>&1 || true
+    timeout --kill-after=10 120 ardour$major-export -b float -s $rate -o "$exported" "$session" $name \
+      >"$work/$name-export.log" 2>&1 || true
     [[ -f $exported && $("$helper" frames "$exported" 2>/dev/null) == "$frames" ]] && break
     echo "export attempt $attempt gave no complete file"
     [[ $attempt -lt 3 ]] || { cat "$work/$name-export.log"; fail "ardour$major-export failed three times"; }
