@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
 
     // The engine alone, fused and stage by stage.
     for (const uint32_t block : {1u, 512u}) {
-        for (const Automation automation : {Automation::settled, Automation::alternating}) {
+        for (const Automation automation : {Automation::settled, Automation::ramp, Automation::alternating}) {
             for (const auto& [label, process] : {std::pair<const char*, EngineProcess>{"engine", engineProcess},
                                                  {"stage-by-stage engine", engineProcessStaged}}) {
                 Engine engine = settledEngine();

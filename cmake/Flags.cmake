@@ -16,10 +16,18 @@ if(EMBERDRIVE_MACOS_COEFFICIENTS)
   target_compile_definitions(emberdrive_module_flags INTERFACE EMBERDRIVE_MACOS_COEFFICIENTS=1)
 endif()
 
-# Under ThreadSanitizer the module is instrumented too: its spin lock is what
-# the concurrency tests exercise. The sanitizer runtime then comes from the
-# host executable.
-if(EMBERDRIVE_SANITIZE STREQUAL "thread")
-  target_compile_options(emberdrive_module_flags INTERFACE -fsanitize=thread)
+# Under the sanitizers the module is instrumented too, so that the suites
+# catch its own faults (AddressSanitizer, UndefinedBehaviorSanitizer) and see
+# both sides of its spin lock (ThreadSanitizer). The sanitizer runtimes then
+# come from the host executable that loads the module.
+if(EMBERDRIVE_SANITIZE)
+  target_compile_options(emberdrive_module_flags INTERFACE
+    -fsanitize=${EMBERDRIVE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  set(EMBERDRIVE_MODULE_SANITIZED ON)
+endif()
+
+# The fuzz targets steer by the coverage of the module's own code.
+if(EMBERDRIVE_FUZZ)
+  target_compile_options(emberdrive_module_flags INTERFACE -fsanitize=fuzzer-no-link)
   set(EMBERDRIVE_MODULE_SANITIZED ON)
 endif()

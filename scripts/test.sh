@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs every test: the Linux, Windows (under Wine) and macOS (through the
-# project's Mach-O loader) suites, then the host side under AddressSanitizer
-# with UndefinedBehaviorSanitizer, then the concurrency test under
-# ThreadSanitizer; last, a first build as on a machine without GoogleTest and
-# Google Benchmark, which makes the packages, with no test program and the
-# same bytes as the packages of the default build.
+# project's Mach-O loader) suites, then the module and the host side under
+# AddressSanitizer with UndefinedBehaviorSanitizer, then the concurrency test
+# under ThreadSanitizer, then a fixed number of runs of each fuzz target;
+# last, a first build as on a machine without GoogleTest and Google
+# Benchmark, which makes the packages, with no test program and the same
+# bytes as the packages of the default build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 cmake --workflow --preset default
 cmake --workflow --preset asan
 cmake --workflow --preset tsan
+cmake --workflow --preset fuzz
 cmake --workflow --preset package
 programs=$(find build/bundles -path '*/CMakeFiles' -prune -o -type f \
              \( -name '*_tests' -o -name '*_tests.exe' -o -name '*_check' -o -name '*concurrency*' -o -name '*bench*' \) -print)

@@ -31,6 +31,8 @@ inline Controller* controllerFromEditController(IEditController* self) {
 
 // A new record holding one reference, or null when memory runs out.
 Controller* controllerCreate();
+// Gives up the reference to the component handler, if one is held.
+void controllerDropComponentHandler(Controller* controller);
 
 // FUnknown, once per interface; both share one reference count. FUnknown,
 // IPluginBase and IEditController give the edit controller interface,

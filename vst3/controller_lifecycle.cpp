@@ -15,9 +15,11 @@ tresult controllerInitialize(IEditController* self, FUnknown* context) {
     return kResultOk;
 }
 
-// The values and the component handler outlive terminate: only a later
-// setComponentHandler gives the handler up.
+// The values outlive terminate; the component handler's reference goes back
+// to the host, which may hand a handler over again after a new initialize.
 tresult controllerTerminate(IEditController* self) {
-    controllerFromEditController(self)->context = nullptr;
+    Controller* controller = controllerFromEditController(self);
+    controller->context = nullptr;
+    controllerDropComponentHandler(controller);
     return kResultOk;
 }

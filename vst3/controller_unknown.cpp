@@ -2,6 +2,7 @@
 // reference count shared by its two interfaces.
 
 #include "module/platform.h"
+#include "params/parameters.h"
 #include "vst3/controller.h"
 #include "vst3/record.h"
 
@@ -14,6 +15,9 @@ Controller* controllerCreate() {
     controller->refCount = 1;
     controller->context = nullptr;
     controller->componentHandler = nullptr;
+    // Defaults from the start, so queries before initialize answer in range.
+    for (int32_t k = 0; k < kParameterCount; ++k)
+        controller->parameterValues[k] = parameterInData[k].defaultValue;
     return controller;
 }
 
@@ -33,11 +37,14 @@ static tresult controllerQueryInterface(Controller* controller, const unsigned c
 
 static uint32_t controllerAddRef(Controller* controller) { return ++controller->refCount; }
 
-// The last reference frees the record only: a held component handler keeps
-// the reference the controller took for it.
+// A host that never clears the component handler still gets its reference
+// back when the controller goes.
 static uint32_t controllerRelease(Controller* controller) {
     const uint32_t count = --controller->refCount;
-    if (count == 0) free(controller);
+    if (count == 0) {
+        controllerDropComponentHandler(controller);
+        free(controller);
+    }
     return count;
 }
 

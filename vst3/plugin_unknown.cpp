@@ -2,8 +2,10 @@
 // reference count shared by its three interfaces.
 
 #include "module/platform.h"
+#include "params/parameters.h"
 #include "vst3/plugin.h"
 #include "vst3/record.h"
+#include "vst3/spin_lock.h"
 
 // Hosts have been seen to activate without setting up processing first; the
 // engine then needs a usable rate rather than whatever the heap held.
@@ -19,6 +21,13 @@ Plugin* pluginCreate() {
     plugin->refCount = 1;
     plugin->context = nullptr;
     plugin->sampleRate = kDefaultSampleRate;
+    // The parameters hold their defaults from the start, so a host that asks
+    // for the state before initializing gets values inside their ranges.
+    for (int32_t j = 0; j < kParameterCount; ++j) {
+        plugin->parameterValues[j] = static_cast<float>(parameterInData[j].defaultValue);
+        plugin->parameterValuesShared[j] = plugin->parameterValues[j];
+    }
+    setLockedFlag(&plugin->parametersSynced, true);
     return plugin;
 }
 

@@ -90,9 +90,10 @@ TEST_F(Handler, TwoHandlersAndAnEmptyPointer) {
     EXPECT_EQ(log.size(), 4u);
 }
 
-// Terminate and the controller's last release leave the reference with the
-// handler; the controller reports nothing to it meanwhile.
-TEST_F(Handler, TheReferenceOutlivesTerminateAndTheLastRelease) {
+// Terminate gives the reference back, once: a second terminate, clearing the
+// handler afterwards and the last release give back nothing more. Meanwhile
+// the controller reports nothing to the handler.
+TEST_F(Handler, TerminateReleasesTheHandlerExactlyOnce) {
     Log log;
     OrderedHandler a("A", &log);
     ASSERT_EQ(controller_.setComponentHandler(a.handler()), kResultOk);
@@ -102,13 +103,46 @@ TEST_F(Handler, TheReferenceOutlivesTerminateAndTheLastRelease) {
     ASSERT_EQ(controller_.setComponentState(state.stream()), kResultOk);
     char16 text[128];
     ASSERT_EQ(controller_.getParamStringByValue(kParamBiasId, 0.5, text), kResultOk);
+    EXPECT_EQ(a.count(), 2);
 
     EXPECT_EQ(controller_.terminate(), kResultOk);
-    EXPECT_EQ(controller_.initialize(nullptr), kResultOk);
-    EXPECT_EQ(a.count(), 2);
+    EXPECT_EQ(a.count(), 1);
+    EXPECT_EQ(controller_.terminate(), kResultOk);
+    EXPECT_EQ(controller_.setComponentHandler(nullptr), kResultOk);
     controller_.reset();  // the last reference
+    EXPECT_EQ(a.count(), 1);
+    EXPECT_EQ(log, (Log{"A.addRef", "A.release"}));
+}
+
+// After terminate the handler is no longer held: handing it over again after
+// a new initialize counts it again.
+TEST_F(Handler, AHandlerGivenAgainAfterTerminateIsCountedAgain) {
+    Log log;
+    OrderedHandler a("A", &log);
+    ASSERT_EQ(controller_.setComponentHandler(a.handler()), kResultOk);
+    ASSERT_EQ(controller_.terminate(), kResultOk);
+    ASSERT_EQ(controller_.initialize(nullptr), kResultOk);
+    ASSERT_EQ(controller_.setComponentHandler(a.handler()), kResultOk);
     EXPECT_EQ(a.count(), 2);
-    EXPECT_EQ(log, (Log{"A.addRef"}));
+    controller_.reset();
+    EXPECT_EQ(a.count(), 1);
+    EXPECT_EQ(log, (Log{"A.addRef", "A.release", "A.addRef", "A.release"}));
+}
+
+// A host that never clears the handler nor terminates gets its reference
+// back with the controller's last release, whichever interface it goes
+// through.
+TEST_F(Handler, TheLastReleaseGivesTheHandlerBack) {
+    Log log;
+    OrderedHandler a("A", &log);
+    ASSERT_EQ(controller_.setComponentHandler(a.handler()), kResultOk);
+    host::Ref<IMidiMapping> mapping = controller_.query<IMidiMapping>();
+    ASSERT_TRUE(mapping);
+    controller_.reset();
+    EXPECT_EQ(a.count(), 2) << "released while the mapping interface still holds the controller";
+    mapping.reset();
+    EXPECT_EQ(a.count(), 1);
+    EXPECT_EQ(log, (Log{"A.addRef", "A.release"}));
 }
 
 // The host library's handler, as a host would pass it: counted, never called.

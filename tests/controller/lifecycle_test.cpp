@@ -36,6 +36,11 @@ protected:
     host::EditController fresh_;
 };
 
+// A host may ask before it initializes; the answers are then the defaults.
+TEST_F(Lifecycle, ValuesBeforeInitializeAreTheDefaults) {
+    expectDefaults(fresh_);
+}
+
 TEST_F(Lifecycle, InitializeSetsTheDefaults) {
     ASSERT_EQ(fresh_.initialize(application_.context()), kResultOk);
     expectDefaults(fresh_);

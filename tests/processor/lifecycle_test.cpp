@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dsp/engine.h"
 #include "host/text.h"
 #include "processor_support.h"
 
@@ -205,7 +206,8 @@ TEST(Setup, ANewRateTakesEffectAtTheNextActivation) {
 }
 
 TEST(Setup, RatesAreUsedAsTheNearestFloat) {
-    for (const double rate : {44100.0, 16777215.0, 1234.5678, 96000.0001, 123456.78}) {
+    for (const double rate : {44100.0, 16777215.0, 1234.5678, 96000.0001, 123456.78, 1.0, 1234567.8, 1.40209344e9,
+                              static_cast<double>(std::numeric_limits<float>::min())}) {
         auto exact = startSettled(rate);
         auto rounded = startSettled(static_cast<double>(static_cast<float>(rate)));
         EXPECT_TRUE(bitsEqual(glide(*rounded), glide(*exact))) << "rate " << rate;
@@ -222,7 +224,13 @@ TEST(Setup, UnusableRatesAreRefusedAndTheLastGoodOneStays) {
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(),
                            1e300,
-                           static_cast<double>(std::numeric_limits<float>::max())};
+                           static_cast<double>(std::numeric_limits<float>::max()),
+                           1e-300,
+                           1e-40,
+                           static_cast<double>(std::numeric_limits<float>::denorm_min()),
+                           1.40209357e9,
+                           1.91911078e9,
+                           2e9};
     auto reference = startSettled(96000);
     const std::vector<float> expected = glide(*reference);
     for (const double rate : rows) {
@@ -235,6 +243,103 @@ TEST(Setup, UnusableRatesAreRefusedAndTheLastGoodOneStays) {
     }
     auto p = createProcessor();
     EXPECT_EQ(p->audioProcessor().setupProcessing(nullptr), kInvalidArgument);
+}
+
+// The pole the engine derives from a host rate when it is activated.
+float poleAt(float rate) {
+    Engine engine;
+    engineInitialize(&engine);
+    engineSetSampleRate(&engine, rate);
+    return engine.smoothingPole;
+}
+
+// The accepted rates end where the stored float stops being normal and where
+// the pole stops being below 1; on each side of both ends the neighbouring
+// floats, and the rates at which the pole was seen to reach or pass 1.
+TEST(Setup, AcceptedRatesEndWhereThePoleLeavesTheOpenUnitInterval) {
+    const float smallestNormal = std::numeric_limits<float>::min();
+    const float largestSubnormal = std::nextafter(smallestNormal, 0.0f);
+    const float lastAccepted = 1.40209344e9f;
+    const float firstRefused = std::nextafter(lastAccepted, std::numeric_limits<float>::infinity());
+    ASSERT_EQ(firstRefused, 1.40209357e9f);
+    EXPECT_GT(poleAt(smallestNormal), 0.0f);
+    EXPECT_LT(poleAt(lastAccepted), 1.0f);
+    EXPECT_EQ(poleAt(firstRefused), 1.0f);
+    EXPECT_EQ(poleAt(2e9f), 1.0f);
+    EXPECT_GT(poleAt(1.91911078e9f), 1.0f);
+
+    const struct {
+        double rate;
+        tresult expected;
+    } rows[] = {
+        {largestSubnormal, kInvalidArgument},
+        {smallestNormal, kResultOk},
+        // Just below the smallest normal float, but stored as it.
+        {static_cast<double>(smallestNormal) * (1.0 - 0x1p-30), kResultOk},
+        {1.0, kResultOk},
+        {1234567.8, kResultOk},
+        {lastAccepted, kResultOk},
+        {firstRefused, kInvalidArgument},
+        {1.91911078e9, kInvalidArgument},
+        {2e9, kInvalidArgument},
+    };
+    for (const auto& row : rows) {
+        auto p = createProcessor();
+        host::ProcessorSetup setup;
+        setup.sampleRate = row.rate;
+        EXPECT_EQ(p->setupProcessing(setup), row.expected) << "rate " << row.rate;
+    }
+}
+
+TEST(Setup, SixtyFourBitSetupsAreRefusedAndTheOldSetupStays) {
+    auto reference = startSettled(96000);
+    const std::vector<float> expected = glide(*reference);
+    for (const int32_t size : {kSample64, 2, -1}) {
+        auto p = startSettled(96000);
+        host::ProcessorSetup setup;
+        setup.sampleRate = 48000;
+        setup.sampleSize = size;
+        EXPECT_EQ(p->setupProcessing(setup), kResultFalse) << "size " << size;
+        ASSERT_EQ(p->setActive(true), kResultOk);
+        EXPECT_TRUE(bitsEqual(expected, glide(*p))) << "size " << size;
+    }
+}
+
+// A host that sends a 64-bit block anyway gets silence in its own sample
+// format: 0.0 in every double of every output channel, nothing beyond the
+// buffers, the input untouched.
+TEST(SampleSize, ASixtyFourBitBlockIsAnsweredWithSilenceInDoubles) {
+    constexpr int32_t samples = 37;
+    constexpr size_t guard = 8;
+    constexpr double canary = 1234.5;
+    auto p = startSettled(48000, gainNormalized(4.0), biasNormalized(0.5));
+    std::vector<double> input(samples + 2 * guard, canary), output(samples + 2 * guard, canary);
+    for (int32_t i = 0; i < samples; ++i) input[guard + i] = 0.25 * std::sin(0.1 * i);
+    const std::vector<double> inputBefore = input;
+    double* inputChannel = input.data() + guard;
+    double* outputChannel = output.data() + guard;
+    AudioBusBuffers inBus{}, outBus{};
+    inBus.numChannels = outBus.numChannels = 1;
+    inBus.channelBuffers64 = &inputChannel;
+    outBus.channelBuffers64 = &outputChannel;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample64;
+    data.numSamples = samples;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    ASSERT_EQ(p->process(data), kResultOk);
+    for (size_t i = 0; i < output.size(); ++i) {
+        const bool inside = i >= guard && i < guard + samples;
+        if (inside)
+            EXPECT_TRUE(output[i] == 0.0 && !std::signbit(output[i])) << "sample " << i - guard << ": " << output[i];
+        else
+            EXPECT_EQ(output[i], canary) << "written outside the buffer at " << i;
+    }
+    EXPECT_EQ(input, inputBefore);
+    // The engine was left alone: the next 32-bit block is the ordinary one.
+    auto fresh = startSettled(48000, gainNormalized(4.0), biasNormalized(0.5));
+    EXPECT_TRUE(bitsEqual(render(*fresh, signal, 256), render(*p, signal, 256)));
 }
 
 TEST(Setup, ActivationWithoutSetupRunsAt44100) {
@@ -258,6 +363,13 @@ TEST(OutOfOrder, ProcessingBeforeActivationIsSilent) {
     ASSERT_EQ(p->initialize(), kResultOk);
     ASSERT_EQ(p->activateBuses(true, true), kResultOk);
     EXPECT_TRUE(allZero(render(*p, signal, 512)));
+}
+
+TEST(OutOfOrder, StateBeforeInitializeHoldsTheDefaults) {
+    auto p = createProcessor();
+    EXPECT_EQ(savedState(*p), (StateValues{1.0f, 0.0f})) << describe(savedState(*p));
+    ASSERT_EQ(loadState(*p, 20.0f, -3.0f), kResultOk);
+    EXPECT_EQ(savedState(*p), (StateValues{10.0f, -2.5f})) << describe(savedState(*p));
 }
 
 TEST(OutOfOrder, ActivationBeforeInitializeIsSilent) {

@@ -1,0 +1,182 @@
+#include "fuzz_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "host/module.h"
+#include "host/text.h"
+
+namespace fuzz {
+namespace {
+
+struct Loaded {
+    std::unique_ptr<host::Module> module;
+    host::PluginFactory factory;
+    Tuid processor{}, controller{};
+};
+
+Loaded* loaded = nullptr;
+
+std::string bundlePath() {
+    const char* value = std::getenv("EMBERDRIVE_BUNDLE");
+    return value && *value ? value : EMBERDRIVE_FUZZ_BUNDLE;
+}
+
+Tuid classWithCategory(const host::PluginFactory& factory, const char* category) {
+    for (int32_t i = 0; i < factory.countClasses(); ++i) {
+        PClassInfo info{};
+        if (factory.getClassInfo(i, &info) != kResultOk || host::fieldText(info.category) != category) continue;
+        Tuid id;
+        std::memcpy(id.bytes, info.cid, 16);
+        return id;
+    }
+    fail(__FILE__, __LINE__, std::string("the factory has no class of category ") + category);
+}
+
+template <class T> T pickFrom(FuzzedDataProvider& in, const std::vector<T>& table) {
+    return table[in.ConsumeIntegralInRange<size_t>(0, table.size() - 1)];
+}
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+void fail(const char* file, int line, const std::string& what) {
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void loadModule() {
+    if (loaded) return;
+    // Never freed: the module stays loaded for the whole run, as the
+    // coverage counters it registered do.
+    loaded = new Loaded;
+    std::string error;
+    loaded->module = host::Module::load(bundlePath(), &error);
+    if (!loaded->module) fail(__FILE__, __LINE__, "cannot load " + bundlePath() + ": " + error);
+    loaded->factory = loaded->module->factory();
+    if (!loaded->factory) fail(__FILE__, __LINE__, bundlePath() + ": no factory");
+    loaded->processor = classWithCategory(loaded->factory, "Audio Module Class");
+    loaded->controller = classWithCategory(loaded->factory, "Component Controller Class");
+}
+
+const host::PluginFactory& factory() { return loaded->factory; }
+const Tuid& processorClass() { return loaded->processor; }
+const Tuid& controllerClass() { return loaded->controller; }
+
+bool gainInRange(double plain) { return plain >= 0.1 && plain <= 10.0; }
+bool biasInRange(double plain) { return plain >= -2.5 && plain <= 2.5; }
+
+float clampedGain(float stored) {
+    const double value = stored;
+    return static_cast<float>(value < 0.1 ? 0.1 : value > 10.0 ? 10.0 : value);
+}
+
+float clampedBias(float stored) {
+    const double value = stored;
+    return static_cast<float>(value < -2.5 ? -2.5 : value > 2.5 ? 2.5 : value);
+}
+
+std::string resultName(tresult result) {
+    switch (result) {
+    case kResultOk: return "kResultOk";
+    case kResultFalse: return "kResultFalse";
+    case kInvalidArgument: return "kInvalidArgument";
+    case kNotImplemented: return "kNotImplemented";
+    case kOutOfMemory: return "kOutOfMemory";
+    case kNoInterface: return "kNoInterface";
+    default: return "result " + std::to_string(result);
+    }
+}
+
+double pickRate(FuzzedDataProvider& in) {
+    static const std::vector<double> edges = {
+        44100.0, 48000.0, 96000.0, 1.0, 1234567.8, 1.40209344e9, 1.40209357e9, 1.91911078e9, 2e9,
+        0.0, -0.0, -48000.0, nan, inf, -inf, 1e-300, 1e300,
+        static_cast<double>(std::numeric_limits<float>::min()),
+        static_cast<double>(std::numeric_limits<float>::denorm_min()),
+        static_cast<double>(std::numeric_limits<float>::max()),
+        static_cast<double>(std::numeric_limits<float>::max()) / 2.0};
+    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0: return pickFrom(in, edges);
+    case 1: return static_cast<double>(pickFloat(in));
+    case 2: return in.ConsumeFloatingPointInRange<double>(1.0, 2e6);
+    default: {
+        const uint64_t bits = in.ConsumeIntegral<uint64_t>();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    }
+}
+
+double pickNormalized(FuzzedDataProvider& in) {
+    static const std::vector<double> edges = {0.0, 1.0, 0.5, 1.0 / 11.0, -0.5, 1.5, -0.0, nan, inf, -inf, 1e-300, 1e300};
+    switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0: return pickFrom(in, edges);
+    case 1: return in.ConsumeProbability<double>();
+    default: {
+        const uint64_t bits = in.ConsumeIntegral<uint64_t>();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    }
+}
+
+float pickFloat(FuzzedDataProvider& in) {
+    static const std::vector<float> edges = {
+        0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::denorm_min(), 1e30f, -1e30f};
+    if (in.ConsumeBool()) return pickFrom(in, edges);
+    const uint32_t bits = in.ConsumeIntegral<uint32_t>();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+float pickSample(FuzzedDataProvider& in) {
+    if (in.ConsumeIntegralInRange<int>(0, 15) == 0) return pickFloat(in);
+    return static_cast<float>(in.ConsumeIntegral<int16_t>()) * (1.0f / 8192.0f);
+}
+
+ParamID pickParameterId(FuzzedDataProvider& in) {
+    static const std::vector<ParamID> ids = {gainId, biasId, gainId, biasId, 0u, 1u, gainId - 1, biasId + 1, 0xffffffffu};
+    if (in.ConsumeIntegralInRange<int>(0, 7) == 0) return in.ConsumeIntegral<ParamID>();
+    return pickFrom(in, ids);
+}
+
+std::vector<uint8_t> floatBytes(float gain, float bias) {
+    std::vector<uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &gain, 4);
+    std::memcpy(bytes.data() + 4, &bias, 4);
+    return bytes;
+}
+
+bool floatsOf(const std::vector<uint8_t>& bytes, float* gain, float* bias) {
+    if (bytes.size() < 8) return false;
+    std::memcpy(gain, bytes.data(), 4);
+    std::memcpy(bias, bytes.data() + 4, 4);
+    return true;
+}
+
+uint32_t bitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+uint64_t bitsOf(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace fuzz
