@@ -1,14 +1,14 @@
 # Read by CPack once per generator (CPACK_PROJECT_CONFIG_FILE, see
 # Packaging.cmake): which bundles the generator packs, under which names.
 #
-# The version is the one the module's factory reports, read from the
-# moduleinfo.json the build wrote from it; the macOS Info.plist takes the
-# project's version, so the two must agree.
+# The version is the project's, which the factory reports too (the build
+# hands it to vst3/factory.cpp). The moduleinfo.json written from the built
+# module is read back as a check that the packed module is of this version.
 file(READ ${CPACK_EMBERDRIVE_MODULEINFO} moduleinfo)
 string(JSON version GET "${moduleinfo}" Version)
 if(NOT version STREQUAL CPACK_EMBERDRIVE_PROJECT_VERSION)
-  message(FATAL_ERROR "The factory reports version ${version} and the project is ${CPACK_EMBERDRIVE_PROJECT_VERSION}: "
-    "set the same in vst3/factory.cpp and in project(VERSION) in CMakeLists.txt")
+  message(FATAL_ERROR "The module reports version ${version}, the project is ${CPACK_EMBERDRIVE_PROJECT_VERSION}: "
+    "the module was built from another configuration; build again")
 endif()
 set(CPACK_PACKAGE_VERSION ${version})
 

@@ -64,7 +64,12 @@ static tresult createController(const unsigned char* iid, void** obj) {
 
 static const char16 dataProductNameW[64] = u"Vexley saturation example";
 static const char16 dataVST3ControllerNameW[64] = u"Vexley saturation example Controller";
-static const char16 dataProductVersionW[64] = u"1.3.0.1";
+// The version is the project's (CMakeLists.txt), handed in by the build, so
+// the factory, moduleinfo.json, the macOS bundle and the packages say the same.
+#ifndef EMBERDRIVE_VERSION
+#error "the build passes the product version as EMBERDRIVE_VERSION"
+#endif
+static const char16 dataProductVersionW[64] = u"" EMBERDRIVE_VERSION;
 static const char16 dataVST3SDKVersionW[64] = u"VST 3.7.12";
 
 // What the factory says about each class, in class index order, and how it
@@ -134,7 +139,7 @@ static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2
     writeText(info->name, classes[index].name);
     describeClassDetails(classes[index], info);
     writeText(info->vendor, "");
-    writeText(info->version, "1.3.0.1");
+    writeText(info->version, EMBERDRIVE_VERSION);
     writeText(info->sdkVersion, "VST 3.7.12 | Sextant");
     return kResultOk;
 }
