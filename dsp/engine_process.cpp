@@ -215,53 +215,60 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
     GlideLanes settled;
     repeatLanes(settled, r);
     uint32_t at = 0, done = 0;
-    ChunkEnd boundary = chunkEnd(r);
     // Up-samples and saturates the next step of `hosts` samples.
     auto take = [&](uint32_t hosts) __attribute__((always_inline)) {
-        if (at % kEngineMaxChunk == 0 && at > 0) boundary = chunkEnd(r);
         const Lanes saturated = hosts == 2 ? oversampleAndSaturate<glides, 2>(r, settled, input + at)
                                            : oversampleAndSaturate<glides, 1>(r, settled, input + at);
         at += hosts;
         return saturated;
     };
-    // Down-samples a step; where that ends a chunk, the guard looks at it.
-    // After a recovery, `next` is taken again.
-    auto give = [&](Lanes saturated, uint32_t hosts, Lanes& next, uint32_t nextHosts)
-                    __attribute__((always_inline)) {
+    auto give = [&](Lanes saturated, uint32_t hosts) __attribute__((always_inline)) {
         decimate(r, saturated, hosts, output + done);
         done += hosts;
-        if (done % kEngineMaxChunk != 0 && done != count) return;
-        const ChunkEnd end = done == count ? chunkEnd(r) : boundary;
-        if (__builtin_expect(end.nonFinite + filterNonFinite(r.downsamplerState) == 0.0f, 1)) return;
-        store(engine, r);
-        engine->biasValue = end.biasValue;
-        engine->gainValue = end.gainValue;
-        engine->biasOffset = end.biasOffset;
-        engine->gainReciprocal = end.gainReciprocal;
-        const uint32_t chunkStart = (done - 1) / kEngineMaxChunk * kEngineMaxChunk;
-        engineRecover(engine, output + chunkStart, done - chunkStart);
-        load(r, engine);
-        repeatLanes(settled, r);
-        at = done;
-        if (nextHosts > 0) next = take(nextHosts);
     };
 
     uint32_t hosts = count < 2 ? count : 2;
     Lanes pending = take(hosts);
-    while (count - at >= 2) {
-        Lanes next = take(2);
-        give(pending, hosts, next, 2);
+    for (;;) {
+        // Within a chunk: every step but the chunk's last, each given while
+        // the next one is taken.
+        const uint32_t chunkStart = done;
+        const uint32_t end = count - done < kEngineMaxChunk ? count : done + kEngineMaxChunk;
+        while (end - at >= 2) {
+            const Lanes next = take(2);
+            give(pending, hosts);
+            pending = next;
+            hosts = 2;
+        }
+        if (at < end) {
+            const Lanes next = take(1);
+            give(pending, hosts);
+            pending = next;
+            hosts = 1;
+        }
+        // The chunk's last step: the up-sampling and saturation stage stands
+        // at the chunk's end now, so its memory is noted for the guard
+        // before the stage moves into the next chunk.
+        const ChunkEnd stage = chunkEnd(r);
+        uint32_t nextHosts = count - at < 2 ? count - at : 2;
+        Lanes next = nextHosts > 0 ? take(nextHosts) : pending;
+        give(pending, hosts);
+        if (__builtin_expect(stage.nonFinite + filterNonFinite(r.downsamplerState) != 0.0f, 0)) {
+            store(engine, r);
+            engine->biasValue = stage.biasValue;
+            engine->gainValue = stage.gainValue;
+            engine->biasOffset = stage.biasOffset;
+            engine->gainReciprocal = stage.gainReciprocal;
+            engineRecover(engine, output + chunkStart, done - chunkStart);
+            load(r, engine);
+            repeatLanes(settled, r);
+            at = done;
+            if (nextHosts > 0) next = take(nextHosts);
+        }
+        if (done == count) break;
         pending = next;
-        hosts = 2;
+        hosts = nextHosts;
     }
-    if (at < count) {
-        Lanes next = take(1);
-        give(pending, hosts, next, 1);
-        pending = next;
-        hosts = 1;
-    }
-    Lanes none = pending;
-    give(pending, hosts, none, 0);
     store(engine, r);
 }
 
