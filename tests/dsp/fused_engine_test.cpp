@@ -84,7 +84,7 @@ TEST_P(FusedEngine, GivesTheStageByStageBitsForAnyCallsGlidesResetsAndBursts) {
 
     const unsigned int saved = _mm_getcsr();
     _mm_setcsr((saved & ~0x8040u) | GetParam().bits);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 150; ++round) {
         const ResamplerCoefficientSet& set = round % 2 ? resamplerCoefficientsMacos : resamplerCoefficientsCommon;
         const float rate = rates[random() % 5];
         Engine fused = testing_support::activeEngine(gain(random), bias(random), rate, set);
