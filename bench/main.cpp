@@ -270,6 +270,13 @@ int main(int argc, char** argv) {
     const unsigned int flushing = hostMode | 0x8040u, notFlushing = hostMode & ~0x8040u;
     __builtin_ia32_ldmxcsr(flushing);
 
+    // A warm-up, so the first rows are not measured while the core is still
+    // raising its clock.
+    {
+        Instance instance(factory, cid);
+        for (int pass = 0; pass < 20; ++pass) runThrough(instance, input, output, 64, Automation::settled);
+    }
+
     // process() on the module, by block size and automation.
     double settled4096 = 0.0, settled8 = 0.0, settled1 = 0.0, settled64 = 0.0;
     for (const Automation automation : {Automation::settled, Automation::ramp, Automation::alternating}) {
