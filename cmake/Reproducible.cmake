@@ -25,7 +25,9 @@ function(emberdrive_reproducible_module target debug_dir)
     set_property(TARGET ${target} PROPERTY C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env ZERO_AR_DATE=1)
     find_program(EMBERDRIVE_DSYMUTIL NAMES dsymutil llvm-dsymutil dsymutil-14 PATHS /usr/lib/llvm-14/bin)
     if(EMBERDRIVE_DSYMUTIL)
-      set(keep_debug ${EMBERDRIVE_DSYMUTIL} ${module} -o ${debug_dir}/${name}.dSYM)
+      # The map's object paths are relative to the build folder now.
+      set(keep_debug ${EMBERDRIVE_DSYMUTIL} --oso-prepend-path=${PROJECT_BINARY_DIR} ${module}
+                     -o ${debug_dir}/${name}.dSYM)
     else()
       set(keep_debug ${CMAKE_COMMAND} -E echo "dsymutil not found: ${name} keeps no debug information")
     endif()
