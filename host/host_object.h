@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 namespace host {
 

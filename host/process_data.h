@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 namespace host {
 

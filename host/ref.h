@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 namespace host {
 

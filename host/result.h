@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "vst3/abi_base.h"
+#include "abi/abi_base.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "vst3/abi_base.h"
+#include "abi/abi_base.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 inline constexpr uint32_t paramFlagToggledMask = 3;  // either bit: the value is 0 or 1
 inline constexpr uint32_t paramFlagInteger = 4;      // rounded to whole numbers

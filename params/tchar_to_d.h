@@ -2,6 +2,6 @@
 // Reads an optional '-', decimal digits and an optional '.' with more digits
 // from a zero-terminated UTF-16 text; stops at the first unit that does not fit.
 
-#include "vst3/abi_base.h"
+#include "abi/abi_base.h"
 
 extern "C" void TCharToD(const char16* text, double* value);

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "vst3/abi.h"
+#include "abi/abi.h"
 #include "vst3/record.h"
 
 struct Controller {

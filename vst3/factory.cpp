@@ -2,7 +2,7 @@
 // offers, and their creation.
 
 #include "module/export.h"
-#include "vst3/abi.h"
+#include "abi/abi.h"
 #include "vst3/controller.h"
 #include "vst3/ids.h"
 #include "vst3/plugin.h"

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "dsp/engine.h"
-#include "vst3/abi.h"
+#include "abi/abi.h"
 #include "vst3/record.h"
 
 struct Plugin {

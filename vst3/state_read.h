@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 // 0 on success: *buffer (null when *length <= 0) belongs to the caller, who
 // frees it. -1 on failure: there is nothing to free.

@@ -2,7 +2,7 @@
 // Display text of a plain parameter value: the integer part, a point and two
 // decimals cut off (never rounded), in UTF-16 for the host's 128-unit field.
 
-#include "vst3/abi_base.h"
+#include "abi/abi_base.h"
 
 inline constexpr int kValueTextUnits = 128;  // a String128, terminator included
 

@@ -1,2 +1,2 @@
 // The platform base of the ABI on its own: it must need nothing else.
-#include "vst3/abi_base.h"
+#include "abi/abi_base.h"

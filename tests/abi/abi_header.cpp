@@ -1,2 +1,2 @@
 // The whole ABI header on its own: it must bring everything it uses.
-#include "vst3/abi.h"
+#include "abi/abi.h"

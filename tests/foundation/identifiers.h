@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 namespace foundation {
 

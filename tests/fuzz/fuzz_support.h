@@ -12,7 +12,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "host/factory.h"
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 namespace fuzz {
 

@@ -18,7 +18,7 @@
 #include "host/macho/macho_loader.h"
 #include "host/macho/system_imports.h"
 #include "macho_test_support.h"
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/loaded_library.h"
-#include "vst3/abi.h"
+#include "abi/abi.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // vst3/factory.cpp).
 //
 // The layout is the x86-64 one with natural alignment on every platform
-// (vst3/abi_base.h states and asserts it). Checked at compile time below: the
+// (abi/abi_base.h states and asserts it). Checked at compile time below: the
 // size, alignment and every field offset of every record, the size and every
 // slot position of every function table, and that an interface is one table
 // pointer.
@@ -41,7 +41,7 @@
 //     given                from the initialize that passed it until terminate
 //     held                 while the plug-in holds a reference it counted
 
-#include "vst3/abi_base.h"
+#include "abi/abi_base.h"
 
 struct FUnknown;
 struct IBStream;

@@ -1,7 +1,7 @@
 #pragma once
 // Everything about the VST3 binary interface that differs between platforms:
 // identifier byte order and result-code values. The rest of the ABI
-// (vst3/abi.h) is the same on Linux, macOS and Windows.
+// (abi/abi.h) is the same on Linux, macOS and Windows.
 //
 // The interface is the x86-64 one on all three: 8-byte pointers, records laid
 // out with natural alignment (no packing pragma), and the platform's one
