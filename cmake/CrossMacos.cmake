@@ -2,8 +2,7 @@
 # source tree configured again into ${CMAKE_BINARY_DIR}/macos with the macOS
 # toolchain, module only. It runs here through the host library's Mach-O
 # loader, so the native test suites reach it at EMBERDRIVE_MACOS_BUNDLE.
-find_program(EMBERDRIVE_MACOS_CLANG NAMES clang clang-14)
-find_program(EMBERDRIVE_MACOS_LD64 NAMES ld64.lld ld64.lld-14 PATHS /usr/lib/llvm-14/bin)
+include(${CMAKE_CURRENT_LIST_DIR}/LlvmTools.cmake)
 if(NOT EMBERDRIVE_MACOS_CLANG OR NOT EMBERDRIVE_MACOS_LD64)
   message(STATUS "macOS module: not built (clang or ld64.lld missing; Debian packages clang and lld)")
   return()

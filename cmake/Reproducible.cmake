@@ -23,7 +23,7 @@ function(emberdrive_reproducible_module target debug_dir)
     # paths and zero times keep the map, and the UUID hashed over it, stable.
     target_link_options(${target} PRIVATE "LINKER:-oso_prefix,${PROJECT_BINARY_DIR}/")
     set_property(TARGET ${target} PROPERTY C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env ZERO_AR_DATE=1)
-    find_program(EMBERDRIVE_DSYMUTIL NAMES dsymutil llvm-dsymutil dsymutil-14 PATHS /usr/lib/llvm-14/bin)
+    include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/LlvmTools.cmake)
     if(EMBERDRIVE_DSYMUTIL)
       # The map's object paths are relative to the build folder now.
       set(keep_debug ${EMBERDRIVE_DSYMUTIL} --oso-prepend-path=${PROJECT_BINARY_DIR} ${module}

@@ -12,9 +12,7 @@ set(CMAKE_SYSTEM_VERSION 17)
 set(EMBERDRIVE_MACOS_VERSION 10.13)
 set(EMBERDRIVE_MACOS_TRIPLE x86_64-apple-macos${EMBERDRIVE_MACOS_VERSION})
 
-find_program(EMBERDRIVE_MACOS_CLANG NAMES clang clang-14)
-find_program(EMBERDRIVE_MACOS_CLANGXX NAMES clang++ clang++-14)
-find_program(EMBERDRIVE_MACOS_LD64 NAMES ld64.lld ld64.lld-14 PATHS /usr/lib/llvm-14/bin)
+include(${CMAKE_CURRENT_LIST_DIR}/../LlvmTools.cmake)
 if(NOT EMBERDRIVE_MACOS_CLANG OR NOT EMBERDRIVE_MACOS_CLANGXX OR NOT EMBERDRIVE_MACOS_LD64)
   message(FATAL_ERROR
     "The macOS build needs clang, clang++ and ld64.lld (Debian packages clang and lld). "
