@@ -43,8 +43,8 @@ tresult pluginSetIoMode(IComponent*, int32_t) { return kNotImplemented; }
 
 tresult pluginGetRoutingInfo(IComponent*, RoutingInfo*, RoutingInfo*) { return kNotImplemented; }
 
-// The record is zero-filled at creation and engineInitialize gives the
-// up-sampler its ratio, so a zero ratio marks an engine that a host tried to
+// The record is zero-filled at creation (pluginCreate, plugin_unknown.cpp)
+// and engineInitialize gives the up-sampler its ratio, so a zero ratio marks an engine that a host tried to
 // activate before initializing the component: it stays silent.
 static bool engineIsInitialized(const Engine* engine) { return engine->upsampler.ratio != 0; }
 

@@ -14,6 +14,9 @@ static const float kDefaultSampleRate = 44100.0f;
 Plugin* pluginCreate() {
     Plugin* plugin = static_cast<Plugin*>(malloc(sizeof(Plugin)));
     if (!plugin) return nullptr;
+    // Zero-filled, so that the engine reads as not initialized (a zero
+    // up-sampler ratio, engineIsInitialized in plugin_lifecycle.cpp) until
+    // pluginInitialize sets it up.
     __builtin_memset(plugin, 0, sizeof(Plugin));
     plugin->vtblIComponent = &pluginVtblIComponent;
     plugin->vtblIAudioProcessor = &pluginVtblIAudioProcessor;

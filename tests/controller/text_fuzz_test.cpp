@@ -2,7 +2,7 @@
 // any double, any ID, any UTF-16 text. Nothing may be written outside the
 // host's memory, every written text must end inside its field, refusals
 // must write nothing, and nothing may crash or hang. The seed changes each
-// run; EMBERDRIVE_FUZZ_SEED replays one.
+// run; EMBERDRIVE_SEED replays one.
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ constexpr char16 kPattern = 0xA5A5;
 constexpr size_t kField = 128;
 
 uint64_t fuzzSeed() {
-    const char* text = std::getenv("EMBERDRIVE_FUZZ_SEED");
+    const char* text = std::getenv("EMBERDRIVE_SEED");
     if (text && *text) return std::strtoull(text, nullptr, 0);
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 32) | device();
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         ControllerTest::SetUp();
         seed_ = fuzzSeed();
-        std::cout << "fuzz seed " << seed_ << " (EMBERDRIVE_FUZZ_SEED=" << seed_ << " replays it)\n";
+        std::cout << "fuzz seed " << seed_ << " (EMBERDRIVE_SEED=" << seed_ << " replays it)\n";
         RecordProperty("seed", std::to_string(seed_));
         random_.seed(seed_);
     }

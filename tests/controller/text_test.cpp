@@ -252,7 +252,7 @@ bool shownHundredths(const std::string& text, bool* negative, long long* hundred
 }
 
 uint32_t testSeed() {
-    const char* text = std::getenv("EMBERDRIVE_TEST_SEED");
+    const char* text = std::getenv("EMBERDRIVE_SEED");
     return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : 20240917u;
 }
 
@@ -261,7 +261,7 @@ uint32_t testSeed() {
 // hundredths, with the plain value's sign.
 TEST_F(Text, EveryTextReadsBackToTheValueItShows) {
     const uint32_t seed = testSeed();
-    std::cout << "seed " << seed << " (EMBERDRIVE_TEST_SEED replays it)\n";
+    std::cout << "seed " << seed << " (EMBERDRIVE_SEED replays it)\n";
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> spread(-0.5, 1.5);
     for (int i = 0; i < 20000; ++i) {
