@@ -230,14 +230,7 @@ Options parse(int argc, char** argv) {
 }
 
 Tuid processorClass(const host::PluginFactory& factory) {
-    for (int32_t i = 0; i < factory.countClasses(); ++i) {
-        PClassInfo info{};
-        if (factory.getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, "Audio Module Class") == 0) {
-            Tuid cid;
-            std::memcpy(cid.bytes, info.cid, sizeof cid.bytes);
-            return cid;
-        }
-    }
+    if (const std::optional<Tuid> cid = factory.classOfCategory("Audio Module Class")) return *cid;
     std::fprintf(stderr, "emberdrive-bench: the factory has no audio processor\n");
     std::exit(1);
 }

@@ -3,6 +3,8 @@
 // slots exist only in factories that answer those interfaces: check
 // hasFactory2() / hasFactory3() before calling them on a foreign module.
 
+#include <optional>
+
 #include "host/interface.h"
 
 namespace host {
@@ -25,6 +27,10 @@ public:
 
     bool hasFactory2() const;
     bool hasFactory3() const;
+
+    // The identifier of the first class whose category is `category` (for
+    // instance "Audio Module Class"), or nothing.
+    std::optional<Tuid> classOfCategory(const char* category) const;
 
     // Creates an object of class `cid` and asks for interface I at creation.
     template <class I>

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/module.h"
+#include "host/result.h"
 #include "host/text.h"
 
 namespace fuzz {
@@ -27,13 +28,7 @@ std::string bundlePath() {
 }
 
 Tuid classWithCategory(const host::PluginFactory& factory, const char* category) {
-    for (int32_t i = 0; i < factory.countClasses(); ++i) {
-        PClassInfo info{};
-        if (factory.getClassInfo(i, &info) != kResultOk || host::fieldText(info.category) != category) continue;
-        Tuid id;
-        std::memcpy(id.bytes, info.cid, 16);
-        return id;
-    }
+    if (const std::optional<Tuid> id = factory.classOfCategory(category)) return *id;
     fail(__FILE__, __LINE__, std::string("the factory has no class of category ") + category);
 }
 
@@ -84,15 +79,7 @@ float clampedBias(float stored) {
 }
 
 std::string resultName(tresult result) {
-    switch (result) {
-    case kResultOk: return "kResultOk";
-    case kResultFalse: return "kResultFalse";
-    case kInvalidArgument: return "kInvalidArgument";
-    case kNotImplemented: return "kNotImplemented";
-    case kOutOfMemory: return "kOutOfMemory";
-    case kNoInterface: return "kNoInterface";
-    default: return "result " + std::to_string(result);
-    }
+    return host::resultName(result);
 }
 
 double pickRate(FuzzedDataProvider& in) {

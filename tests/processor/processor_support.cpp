@@ -48,14 +48,7 @@ LoadedModule& loaded() {
 }
 
 Tuid classWithCategory(const char* category) {
-    const host::PluginFactory& f = factory();
-    for (int32_t i = 0; i < f.countClasses(); ++i) {
-        PClassInfo info{};
-        if (f.getClassInfo(i, &info) != kResultOk || host::fieldText(info.category) != category) continue;
-        Tuid id;
-        std::memcpy(id.bytes, info.cid, 16);
-        return id;
-    }
+    if (const std::optional<Tuid> id = factory().classOfCategory(category)) return *id;
     ADD_FAILURE() << "the factory has no class of category " << category;
     return Tuid{};
 }

@@ -127,13 +127,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::Module> module = host::Module::load(bundle, &error);
     if (!module) return failed(error);
     const host::PluginFactory factory = module->factory();
-    Tuid processorClass{};
-    for (int32_t i = 0; i < factory.countClasses(); ++i) {
-        PClassInfo info{};
-        if (factory.getClassInfo(i, &info) == kResultOk && host::fieldText(info.category) == "Audio Module Class")
-            std::copy(info.cid, info.cid + 16, processorClass.bytes);
-    }
-    std::unique_ptr<host::Processor> processor = host::Processor::create(factory, processorClass, &error);
+    const std::optional<Tuid> processorClass = factory.classOfCategory("Audio Module Class");
+    if (!processorClass) return failed("the factory has no processor class");
+    std::unique_ptr<host::Processor> processor = host::Processor::create(factory, *processorClass, &error);
     if (!processor) return failed(error);
     host::ProcessorSetup setup;
     setup.sampleRate = sampleRate;

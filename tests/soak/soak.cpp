@@ -168,14 +168,7 @@ private:
 };
 
 Tuid processorClass(const host::PluginFactory& factory) {
-    for (int32_t i = 0; i < factory.countClasses(); ++i) {
-        PClassInfo info{};
-        if (factory.getClassInfo(i, &info) == kResultOk && host::fieldText(info.category) == "Audio Module Class") {
-            Tuid id;
-            std::memcpy(id.bytes, info.cid, 16);
-            return id;
-        }
-    }
+    if (const std::optional<Tuid> id = factory.classOfCategory("Audio Module Class")) return *id;
     fault("the factory has no processor class", 0);
 }
 

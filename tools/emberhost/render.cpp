@@ -108,17 +108,6 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-std::optional<Tuid> classOfCategory(const host::PluginFactory& factory, const char* category) {
-    for (int32_t i = 0; i < factory.countClasses(); ++i) {
-        PClassInfo info{};
-        if (factory.getClassInfo(i, &info) != kResultOk || host::fieldText(info.category) != category) continue;
-        Tuid id;
-        std::memcpy(id.bytes, info.cid, 16);
-        return id;
-    }
-    return std::nullopt;
-}
-
 // The parameters as the bundle's edit controller describes them.
 struct Parameter {
     ParamID id;
@@ -238,7 +227,7 @@ int renderCommand(const Arguments& arguments) {
     std::unique_ptr<host::Module> module = host::Module::load(options.bundle, &error);
     if (!module) return fail(error);
     const host::PluginFactory factory = module->factory();
-    const std::optional<Tuid> processorClass = factory ? classOfCategory(factory, "Audio Module Class") : std::nullopt;
+    const std::optional<Tuid> processorClass = factory ? factory.classOfCategory("Audio Module Class") : std::nullopt;
     if (!processorClass) return fail(options.bundle + ": no audio processor class");
     Parameters parameters;
     {
