@@ -8,23 +8,18 @@
 #include "params/parameters.h"
 #include "vst3/plugin.h"
 #include "vst3/spin_lock.h"
+#include "vst3/state_format.h"
 #include "vst3/state_read.h"
-
-static const int32_t stateSize = 2 * sizeof(float);
 
 tresult pluginSetState(IComponent* self, IBStream* state) {
     if (!state) return kResultFalse;
     unsigned char* bytes = nullptr;
     int64_t length = 0;
     if (stateRead(state, &bytes, &length) != 0) return kResultFalse;
-    if (length != stateSize) {
-        free(bytes);
-        return kResultFalse;
-    }
-    float stored[2];
-    __builtin_memcpy(stored, bytes, sizeof stored);
+    float stored[kParameterCount];
+    const bool usable = length == kStateSize && stateDecode(bytes, stored);
     free(bytes);
-    if (stored[0] != stored[0] || stored[1] != stored[1]) return kResultFalse;
+    if (!usable) return kResultFalse;
 
     Plugin* plugin = pluginFromComponent(self);
     spinLockTake(&plugin->parameterLock);
@@ -41,18 +36,19 @@ tresult pluginSetState(IComponent* self, IBStream* state) {
 
 tresult pluginGetState(IComponent* self, IBStream* state) {
     if (!state) return kResultFalse;
-    float* snapshot = static_cast<float*>(malloc(stateSize));
-    if (!snapshot) return kResultFalse;
+    unsigned char* bytes = static_cast<unsigned char*>(malloc(kStateSize));
+    if (!bytes) return kResultFalse;
 
     Plugin* plugin = pluginFromComponent(self);
+    float snapshot[kParameterCount];
     spinLockTake(&plugin->parameterLock);
-    snapshot[0] = plugin->parameterValuesShared[0];
-    snapshot[1] = plugin->parameterValuesShared[1];
+    for (int32_t j = 0; j < kParameterCount; ++j) snapshot[j] = plugin->parameterValuesShared[j];
     setLockedFlag(&plugin->parametersSynced, false);
     spinLockRelease(&plugin->parameterLock);
+    stateEncode(snapshot, bytes);
 
     int32_t written = 0;
-    state->vtbl->write(state, snapshot, stateSize, &written);
-    free(snapshot);
-    return written == stateSize ? kResultOk : kResultFalse;
+    state->vtbl->write(state, bytes, kStateSize, &written);
+    free(bytes);
+    return written == kStateSize ? kResultOk : kResultFalse;
 }
