@@ -20,10 +20,14 @@ int32_t parameterLookupId(ParamID id) {
     return -1;
 }
 
-const ParameterData* parameterDataForId(ParamID id) {
+int32_t parameterDataPosition(ParamID id) {
     const int32_t position = parameterLookupId(id);
-    if (position < 0) return nullptr;
-    return &parameterInData[parameterInfoToDataIndex[position]];
+    return position < 0 ? -1 : static_cast<int32_t>(parameterInfoToDataIndex[position]);
+}
+
+const ParameterData* parameterDataForId(ParamID id) {
+    const int32_t data = parameterDataPosition(id);
+    return data < 0 ? nullptr : &parameterInData[data];
 }
 
 double parameterMapToPlain(const ParameterData* entry, double normalized) {

@@ -36,5 +36,10 @@ double parameterMapToNormalized(const ParameterData* entry, double plain);
 // unless a toggled flag makes it 0.
 double parameterAdjustPlain(const ParameterData* entry, double plain);
 
+// The data position of `id` (its index in parameterInData and in the value
+// pairs of processor and controller), or -1 when no parameter has that ID.
+// Every lookup by ID goes through here.
+int32_t parameterDataPosition(ParamID id);
+
 // Entry of parameterInData for an ID, or null.
 const ParameterData* parameterDataForId(ParamID id);

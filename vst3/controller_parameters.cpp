@@ -4,13 +4,6 @@
 #include "params/parameters.h"
 #include "vst3/controller.h"
 
-// The data position of a parameter, which indexes parameterInData and the
-// controller's values; -1 for an ID of neither parameter.
-static int32_t dataPositionOf(ParamID id) {
-    const int32_t position = parameterLookupId(id);
-    return position < 0 ? -1 : static_cast<int32_t>(parameterInfoToDataIndex[position]);
-}
-
 int32_t controllerGetParameterCount(IEditController*) { return kParameterCount; }
 
 // The index is compared unsigned, so a negative one is refused with the
@@ -25,17 +18,17 @@ tresult controllerGetParameterInfo(IEditController*, int32_t index, ParameterInf
 // The three value answers below have no way to refuse an unknown ID; they
 // answer 0.0 for it.
 ParamValue controllerNormalizedParamToPlain(IEditController*, ParamID id, ParamValue normalized) {
-    const int32_t data = dataPositionOf(id);
+    const int32_t data = parameterDataPosition(id);
     return data < 0 ? 0.0 : parameterMapToPlain(&parameterInData[data], normalized);
 }
 
 ParamValue controllerPlainParamToNormalized(IEditController*, ParamID id, ParamValue plain) {
-    const int32_t data = dataPositionOf(id);
+    const int32_t data = parameterDataPosition(id);
     return data < 0 ? 0.0 : parameterMapToNormalized(&parameterInData[data], plain);
 }
 
 ParamValue controllerGetParamNormalized(IEditController* self, ParamID id) {
-    const int32_t data = dataPositionOf(id);
+    const int32_t data = parameterDataPosition(id);
     if (data < 0) return 0.0;
     return parameterMapToNormalized(&parameterInData[data], controllerFromEditController(self)->parameterValues[data]);
 }
@@ -43,7 +36,7 @@ ParamValue controllerGetParamNormalized(IEditController* self, ParamID id) {
 // No range test: values beyond 0 to 1 end at a bound after clamping, and a
 // NaN is kept as the host sent it.
 tresult controllerSetParamNormalized(IEditController* self, ParamID id, ParamValue value) {
-    const int32_t data = dataPositionOf(id);
+    const int32_t data = parameterDataPosition(id);
     if (data < 0) return kResultFalse;
     const ParameterData* entry = &parameterInData[data];
     controllerFromEditController(self)->parameterValues[data] = parameterAdjustPlain(entry, parameterMapToPlain(entry, value));

@@ -35,9 +35,9 @@ static void applyQueue(Plugin* plugin, IParamValueQueue* queue, bool before, boo
     ParamValue normalized = 0.0;
     if (queue->vtbl->getPoint(queue, before ? 0 : count - 1, &offset, &normalized) != kResultOk) return;
     if (before ? offset != 0 : offset <= 0) return;
-    const int32_t position = parameterLookupId(queue->vtbl->getParameterId(queue));
-    if (position < 0) return;
-    const uint64_t j = parameterInfoToDataIndex[position];
+    const int32_t data = parameterDataPosition(queue->vtbl->getParameterId(queue));
+    if (data < 0) return;
+    const uint64_t j = static_cast<uint64_t>(data);
     const ParameterData* entry = &parameterInData[j];
     const double plain = parameterAdjustPlain(entry, parameterMapToPlain(entry, normalized));
     // A NaN point is as unusable as one at the wrong offset: taken over, it
