@@ -28,6 +28,15 @@ extern const IMidiMappingVtbl controllerVtblIMidiMapping;
 inline Controller* controllerFromEditController(IEditController* self) {
     return VST3_RECORD(Controller, vtblIEditController, self);
 }
+inline Controller* controllerFromMidiMapping(IMidiMapping* self) {
+    return VST3_RECORD(Controller, vtblIMidiMapping, self);
+}
+
+// The interfaces the controller answers, for queryInterface and the factory
+// alike: FUnknown, IPluginBase and IEditController give the edit controller
+// interface, IMidiMapping its own, which the factory does not hand out at
+// creation.
+extern const RecordInterfaces controllerInterfaces;
 
 // A new record holding one reference, or null when memory runs out.
 Controller* controllerCreate();

@@ -21,43 +21,37 @@ Controller* controllerCreate() {
     return controller;
 }
 
-static tresult controllerQueryInterface(Controller* controller, const unsigned char* iid, void** obj) {
-    if (!obj || !iid) return kInvalidArgument;
-    void* found = nullptr;
-    if (tuidEqual(iid, Steinberg_FUnknown_iid) || tuidEqual(iid, Steinberg_IPluginBase_iid) ||
-        tuidEqual(iid, Steinberg_Vst_IEditController_iid))
-        found = &controller->vtblIEditController;
-    else if (tuidEqual(iid, Steinberg_Vst_IMidiMapping_iid))
-        found = &controller->vtblIMidiMapping;
-    *obj = found;
-    if (!found) return kNoInterface;
-    ++controller->refCount;
-    return kResultOk;
-}
+static const RecordInterface controllerInterfaceList[] = {
+    {&Steinberg_FUnknown_iid, offsetof(Controller, vtblIEditController), true},
+    {&Steinberg_IPluginBase_iid, offsetof(Controller, vtblIEditController), true},
+    {&Steinberg_Vst_IEditController_iid, offsetof(Controller, vtblIEditController), true},
+    {&Steinberg_Vst_IMidiMapping_iid, offsetof(Controller, vtblIMidiMapping), false},
+};
+const RecordInterfaces controllerInterfaces = {controllerInterfaceList,
+                                               sizeof controllerInterfaceList / sizeof controllerInterfaceList[0]};
 
-static uint32_t controllerAddRef(Controller* controller) { return ++controller->refCount; }
+static tresult controllerQueryInterface(Controller* controller, const unsigned char* iid, void** obj) {
+    return recordQueryInterface(controller, controllerInterfaces, iid, obj);
+}
 
 // A host that never clears the component handler still gets its reference
 // back when the controller goes.
 static uint32_t controllerRelease(Controller* controller) {
-    const uint32_t count = --controller->refCount;
-    if (count == 0) {
-        controllerDropComponentHandler(controller);
-        free(controller);
-    }
-    return count;
+    return recordRelease(controller, controllerDropComponentHandler, free);
 }
 
-#define CONTROLLER_FUNKNOWN(Interface, field)                                                        \
-    tresult controller##Interface##QueryInterface(Interface* self, const unsigned char* iid, void** obj) { \
-        return controllerQueryInterface(VST3_RECORD(Controller, field, self), iid, obj);            \
-    }                                                                                                \
-    uint32_t controller##Interface##AddRef(Interface* self) {                                        \
-        return controllerAddRef(VST3_RECORD(Controller, field, self));                               \
-    }                                                                                                \
-    uint32_t controller##Interface##Release(Interface* self) {                                       \
-        return controllerRelease(VST3_RECORD(Controller, field, self));                              \
-    }
+tresult controllerIEditControllerQueryInterface(IEditController* self, const unsigned char* iid, void** obj) {
+    return controllerQueryInterface(controllerFromEditController(self), iid, obj);
+}
+uint32_t controllerIEditControllerAddRef(IEditController* self) {
+    return recordAddRef(controllerFromEditController(self));
+}
+uint32_t controllerIEditControllerRelease(IEditController* self) {
+    return controllerRelease(controllerFromEditController(self));
+}
 
-CONTROLLER_FUNKNOWN(IEditController, vtblIEditController)
-CONTROLLER_FUNKNOWN(IMidiMapping, vtblIMidiMapping)
+tresult controllerIMidiMappingQueryInterface(IMidiMapping* self, const unsigned char* iid, void** obj) {
+    return controllerQueryInterface(controllerFromMidiMapping(self), iid, obj);
+}
+uint32_t controllerIMidiMappingAddRef(IMidiMapping* self) { return recordAddRef(controllerFromMidiMapping(self)); }
+uint32_t controllerIMidiMappingRelease(IMidiMapping* self) { return controllerRelease(controllerFromMidiMapping(self)); }

@@ -33,33 +33,27 @@ static tresult factoryGetFactoryInfo(IPluginFactory3*, PFactoryInfo* info) {
 }
 
 // The creation of each class: kNoInterface, with nothing made, for an
-// interface the object does not answer, kOutOfMemory when the record cannot
-// be had; otherwise the interface with the object's one reference.
-static tresult createPlugin(const unsigned char* iid, void** obj) {
-    size_t field;
-    if (tuidEqual(iid, Steinberg_FUnknown_iid) || tuidEqual(iid, Steinberg_IPluginBase_iid) ||
-        tuidEqual(iid, Steinberg_Vst_IComponent_iid))
-        field = offsetof(Plugin, vtblIComponent);
-    else if (tuidEqual(iid, Steinberg_Vst_IAudioProcessor_iid))
-        field = offsetof(Plugin, vtblIAudioProcessor);
-    else if (tuidEqual(iid, Steinberg_Vst_IProcessContextRequirements_iid))
-        field = offsetof(Plugin, vtblIProcessContextRequirements);
-    else
-        return kNoInterface;
-    Plugin* plugin = pluginCreate();
-    if (!plugin) return kOutOfMemory;
-    *obj = reinterpret_cast<char*>(plugin) + field;
+// interface the record's table does not hand out at creation, kOutOfMemory
+// when the record cannot be had; otherwise the interface with the object's
+// one reference. Nothing is allocated for an identifier the object does not
+// answer.
+template <class Record>
+static tresult createRecord(const RecordInterfaces& interfaces, Record* (*create)(), const unsigned char* iid,
+                            void** obj) {
+    const RecordInterface* entry = recordInterfaceFor(interfaces, iid);
+    if (!entry || !entry->fromFactory) return kNoInterface;
+    Record* record = create();
+    if (!record) return kOutOfMemory;
+    *obj = recordInterfacePointer(record, entry);
     return kResultOk;
 }
 
+static tresult createPlugin(const unsigned char* iid, void** obj) {
+    return createRecord(pluginInterfaces, pluginCreate, iid, obj);
+}
+
 static tresult createController(const unsigned char* iid, void** obj) {
-    if (!tuidEqual(iid, Steinberg_FUnknown_iid) && !tuidEqual(iid, Steinberg_IPluginBase_iid) &&
-        !tuidEqual(iid, Steinberg_Vst_IEditController_iid))
-        return kNoInterface;
-    Controller* controller = controllerCreate();
-    if (!controller) return kOutOfMemory;
-    *obj = controller;
-    return kResultOk;
+    return createRecord(controllerInterfaces, controllerCreate, iid, obj);
 }
 
 static const char16 dataProductNameW[64] = u"Vexley saturation example";

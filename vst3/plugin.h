@@ -43,6 +43,15 @@ inline Plugin* pluginFromComponent(IComponent* self) { return VST3_RECORD(Plugin
 inline Plugin* pluginFromAudioProcessor(IAudioProcessor* self) {
     return VST3_RECORD(Plugin, vtblIAudioProcessor, self);
 }
+inline Plugin* pluginFromProcessContextRequirements(IProcessContextRequirements* self) {
+    return VST3_RECORD(Plugin, vtblIProcessContextRequirements, self);
+}
+
+// The interfaces the processor answers, for queryInterface and the factory
+// alike: FUnknown, IPluginBase and IComponent give the component interface;
+// IAudioProcessor and IProcessContextRequirements give their own. All of
+// them may be asked for at creation.
+extern const RecordInterfaces pluginInterfaces;
 
 // A new record holding one reference, or null when memory runs out.
 Plugin* pluginCreate();

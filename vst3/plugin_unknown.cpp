@@ -34,41 +34,42 @@ Plugin* pluginCreate() {
     return plugin;
 }
 
+static const RecordInterface pluginInterfaceList[] = {
+    {&Steinberg_FUnknown_iid, offsetof(Plugin, vtblIComponent), true},
+    {&Steinberg_IPluginBase_iid, offsetof(Plugin, vtblIComponent), true},
+    {&Steinberg_Vst_IComponent_iid, offsetof(Plugin, vtblIComponent), true},
+    {&Steinberg_Vst_IAudioProcessor_iid, offsetof(Plugin, vtblIAudioProcessor), true},
+    {&Steinberg_Vst_IProcessContextRequirements_iid, offsetof(Plugin, vtblIProcessContextRequirements), true},
+};
+const RecordInterfaces pluginInterfaces = {pluginInterfaceList,
+                                           sizeof pluginInterfaceList / sizeof pluginInterfaceList[0]};
+
 tresult pluginQueryInterface(Plugin* plugin, const unsigned char* iid, void** obj) {
-    if (!obj || !iid) return kInvalidArgument;
-    void* found = nullptr;
-    if (tuidEqual(iid, Steinberg_FUnknown_iid) || tuidEqual(iid, Steinberg_IPluginBase_iid) ||
-        tuidEqual(iid, Steinberg_Vst_IComponent_iid))
-        found = &plugin->vtblIComponent;
-    else if (tuidEqual(iid, Steinberg_Vst_IAudioProcessor_iid))
-        found = &plugin->vtblIAudioProcessor;
-    else if (tuidEqual(iid, Steinberg_Vst_IProcessContextRequirements_iid))
-        found = &plugin->vtblIProcessContextRequirements;
-    *obj = found;
-    if (!found) return kNoInterface;
-    ++plugin->refCount;
-    return kResultOk;
+    return recordQueryInterface(plugin, pluginInterfaces, iid, obj);
 }
 
-static uint32_t pluginAddRef(Plugin* plugin) { return ++plugin->refCount; }
+// The processor holds nothing that its last release must give back.
+static uint32_t pluginRelease(Plugin* plugin) { return recordRelease<Plugin>(plugin, nullptr, free); }
 
-static uint32_t pluginRelease(Plugin* plugin) {
-    const uint32_t count = --plugin->refCount;
-    if (count == 0) free(plugin);
-    return count;
+tresult pluginIComponentQueryInterface(IComponent* self, const unsigned char* iid, void** obj) {
+    return pluginQueryInterface(pluginFromComponent(self), iid, obj);
 }
+uint32_t pluginIComponentAddRef(IComponent* self) { return recordAddRef(pluginFromComponent(self)); }
+uint32_t pluginIComponentRelease(IComponent* self) { return pluginRelease(pluginFromComponent(self)); }
 
-#define PLUGIN_FUNKNOWN(Interface, field)                                                        \
-    tresult plugin##Interface##QueryInterface(Interface* self, const unsigned char* iid, void** obj) { \
-        return pluginQueryInterface(VST3_RECORD(Plugin, field, self), iid, obj);                 \
-    }                                                                                            \
-    uint32_t plugin##Interface##AddRef(Interface* self) {                                        \
-        return pluginAddRef(VST3_RECORD(Plugin, field, self));                                   \
-    }                                                                                            \
-    uint32_t plugin##Interface##Release(Interface* self) {                                       \
-        return pluginRelease(VST3_RECORD(Plugin, field, self));                                  \
-    }
+tresult pluginIAudioProcessorQueryInterface(IAudioProcessor* self, const unsigned char* iid, void** obj) {
+    return pluginQueryInterface(pluginFromAudioProcessor(self), iid, obj);
+}
+uint32_t pluginIAudioProcessorAddRef(IAudioProcessor* self) { return recordAddRef(pluginFromAudioProcessor(self)); }
+uint32_t pluginIAudioProcessorRelease(IAudioProcessor* self) { return pluginRelease(pluginFromAudioProcessor(self)); }
 
-PLUGIN_FUNKNOWN(IComponent, vtblIComponent)
-PLUGIN_FUNKNOWN(IAudioProcessor, vtblIAudioProcessor)
-PLUGIN_FUNKNOWN(IProcessContextRequirements, vtblIProcessContextRequirements)
+tresult pluginIProcessContextRequirementsQueryInterface(IProcessContextRequirements* self, const unsigned char* iid,
+                                                        void** obj) {
+    return pluginQueryInterface(pluginFromProcessContextRequirements(self), iid, obj);
+}
+uint32_t pluginIProcessContextRequirementsAddRef(IProcessContextRequirements* self) {
+    return recordAddRef(pluginFromProcessContextRequirements(self));
+}
+uint32_t pluginIProcessContextRequirementsRelease(IProcessContextRequirements* self) {
+    return pluginRelease(pluginFromProcessContextRequirements(self));
+}
