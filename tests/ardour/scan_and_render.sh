@@ -109,7 +109,7 @@ LUA
     rm -rf "$session"
     ardour$major-new_session -m 1 -s $rate "$session" $name >"$work/$name-new.log" 2>&1 ||
       { cat "$work/$name-new.log"; fail "ardour$major-new_session failed"; }
-    timeout --kill-after=10 120 ardour$major-lua "$work/$name.lua" >"$work/$name-lua.log" 2>&1 && break
+    timeout --kill-after=10 300 ardour$major-lua "$work/$name.lua" >"$work/$name-lua.log" 2>&1 && break
     echo "ardour$major-lua attempt $attempt failed (exit status $?)"
     [[ $attempt -lt 3 ]] || { cat "$work/$name-lua.log"; fail "ardour$major-lua failed three times"; }
   done
@@ -132,7 +132,7 @@ EXPECTED
   exported=$work/$name-ardour.wav
   for attempt in 1 2 3; do
     rm -f "$exported"
-    timeout --kill-after=10 120 ardour$major-export -b float -s $rate -o "$exported" "$session" $name \
+    timeout --kill-after=10 300 ardour$major-export -b float -s $rate -o "$exported" "$session" $name \
       >"$work/$name-export.log" 2>&1 || true
     [[ -f $exported && $("$helper" frames "$exported" 2>/dev/null) == "$frames" ]] && break
     echo "export attempt $attempt gave no complete file"
