@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>

@@ -55,6 +55,7 @@ inline float belowOrBound(float x, float bound) { return x < bound ? x : bound; 
 inline float selectAtLeast(float a, float bound, float ifAtLeast, float otherwise) {
     return a >= bound ? ifAtLeast : otherwise;
 }
+inline float selectWhere(bool condition, float ifTrue, float ifFalse) { return condition ? ifTrue : ifFalse; }
 
 // Odd tanh-like polynomial with slope 1 at 0, flat at exactly -1 and +1 beyond
 // the threshold. The first comparison fails for NaN, which therefore takes the

@@ -33,9 +33,6 @@ inline Lanes selectWhere(LaneMask mask, Lanes ifTrue, Lanes ifFalse) {
     const LaneBits m = __builtin_bit_cast(LaneBits, mask);
     return floatsFromBits((bitsOf(ifTrue) & m) | (bitsOf(ifFalse) & ~m));
 }
-inline float selectWhere(bool condition, float ifTrue, float ifFalse) {
-    return condition ? ifTrue : ifFalse;
-}
 
 // x > bound ? x : bound, and x < bound ? x : bound, per lane; NaN takes the
 // bound. maxps and minps do exactly this in one instruction each.

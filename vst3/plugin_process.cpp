@@ -1,5 +1,6 @@
-// One block of audio: parameter intake at both edges, the engine in chunks of
-// at most 16 samples, all with flush-to-zero and denormals-are-zero on.
+// One block of audio: parameter intake at both edges, the engine over the
+// whole block (it cuts its own chunks), all with flush-to-zero and
+// denormals-are-zero on.
 
 #include "vst3/plugin.h"
 #include "vst3/plugin_params.h"

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "host/module.h"
-#include "host/result.h"
 #include "host/text.h"
 
 namespace fuzz {
@@ -78,9 +77,6 @@ float clampedBias(float stored) {
     return static_cast<float>(value < -2.5 ? -2.5 : value > 2.5 ? 2.5 : value);
 }
 
-std::string resultName(tresult result) {
-    return host::resultName(result);
-}
 
 double pickRate(FuzzedDataProvider& in) {
     static const std::vector<double> edges = {

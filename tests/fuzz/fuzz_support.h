@@ -12,6 +12,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "host/factory.h"
+#include "host/result.h"
 #include "abi/abi.h"
 
 namespace fuzz {
@@ -41,7 +42,7 @@ bool biasInRange(double plain);
 float clampedGain(float stored);
 float clampedBias(float stored);
 
-std::string resultName(tresult result);
+using host::resultName;
 
 // --- Values a hostile host passes --------------------------------------------
 
