@@ -1,10 +1,38 @@
 // One reference count per object, shared by all its interfaces; the last
 // release through any of them frees the record.
 
+#include <cstdlib>
+#include <vector>
+
 #include "tests/foundation/object_test.h"
 
 namespace foundation {
 namespace {
+
+// The C heap keeps a few freed blocks of each size for the next requests of
+// that size, newest first; once that cache is full, a freed block goes
+// elsewhere and the next request gets an older one. How full it is depends
+// on everything the program allocated before (paths included), so the
+// address test below first takes those blocks, and the free ones behind
+// them, for itself, for every small size, and gives them back when it is
+// done.
+class CachedBlocksTaken {
+public:
+    CachedBlocksTaken() {
+        blocks_.reserve(sizes * perSize);
+        for (size_t size = 8; size <= 8 * sizes; size += 8)
+            for (size_t i = 0; i < perSize; ++i) blocks_.push_back(std::malloc(size));
+    }
+    ~CachedBlocksTaken() {
+        for (void* block : blocks_) std::free(block);
+    }
+    CachedBlocksTaken(const CachedBlocksTaken&) = delete;
+    CachedBlocksTaken& operator=(const CachedBlocksTaken&) = delete;
+
+private:
+    static constexpr size_t sizes = 128, perSize = 32;
+    std::vector<void*> blocks_;
+};
 
 // Each row: an object, the interface that counts up and the one whose
 // release is the last.
@@ -75,6 +103,7 @@ TEST_P(SharedCountTest, EveryInterfaceCountsOnTheSameNumber) {
 // the same fault there.)
 TEST_P(SharedCountTest, TheLastReleaseThroughAnyInterfaceFreesTheRecord) {
     const ObjectKind& kind = *GetParam();
+    const CachedBlocksTaken cacheEmptied;
     for (size_t k = 0; k < kind.interfaces.size(); ++k) {
         SCOPED_TRACE(kind.interfaces[k].name);
         FUnknown* first = create(kind);
