@@ -119,7 +119,7 @@ ENGINE_INLINE GlideLanes glideLanes(Registers& r, const GlideLanes& settled) {
     for (int lane = 0; lane < 4; ++lane) {
         if (lane < Used) {
             if constexpr (glides.bias) glideBias(r);
-            if constexpr (glides.gain) glideGain(r);
+            if constexpr (glides.gain) glideGainRunning(r);
         }
         gain[lane] = r.gainValue;
         bias[lane] = r.biasValue;
@@ -148,22 +148,26 @@ ENGINE_INLINE Oversampled oversample(Registers& r, float x) {
     return {first, upsampleZero(r.upsampler, r.upsamplerState)};
 }
 
-// One or two host samples up to the oversampled rate and through the
-// saturator, their two or four oversampled samples side by side in one
-// register.
-template <Gliding glides, int Hosts>
-ENGINE_INLINE Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input) {
-    constexpr int used = kEngineOversampling * Hosts;
-    const Oversampled a = oversample(r, input[0]);
-    const Oversampled b = Hosts == 2 ? oversample(r, input[1]) : a;
-    const Lanes samples = {a.first, a.second, b.first, b.second};
+// The oversampled samples of one or two host samples through the saturator,
+// side by side in one register.
+template <Gliding glides, int Used>
+ENGINE_INLINE Lanes saturate(Registers& r, const GlideLanes& settled, Lanes samples) {
     if constexpr (glides.gain || glides.bias) {
-        const GlideLanes g = glideLanes<glides, used>(r, settled);
-        return saturatorApplyLanes<used>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
+        const GlideLanes g = glideLanes<glides, Used>(r, settled);
+        return saturatorApplyLanes<Used>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
     } else {
-        return saturatorApplyLanes<used>(r, samples, settled.gain, settled.bias, settled.biasOffset,
+        return saturatorApplyLanes<Used>(r, samples, settled.gain, settled.bias, settled.biasOffset,
                                          settled.gainReciprocal);
     }
+}
+
+// One or two host samples up to the oversampled rate and through the
+// saturator.
+template <Gliding glides, int Hosts>
+ENGINE_INLINE Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input) {
+    const Oversampled a = oversample(r, input[0]);
+    const Oversampled b = Hosts == 2 ? oversample(r, input[1]) : a;
+    return saturate<glides, kEngineOversampling * Hosts>(r, settled, Lanes{a.first, a.second, b.first, b.second});
 }
 
 // Two oversampled samples back down to one host sample. The down-sampler's
@@ -234,9 +238,18 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
         // the next one is taken.
         const uint32_t chunkStart = done;
         const uint32_t end = count - done < kEngineMaxChunk ? count : done + kEngineMaxChunk;
+        // Here the pending step always holds two host samples. The next
+        // step's work is placed around the first output of this one, so
+        // that the recursion's operations are never queued behind a whole
+        // step's worth of other work.
         while (end - at >= 2) {
-            const Lanes next = take(2);
-            give(pending, hosts);
+            const Oversampled a = oversample(r, input[at]);
+            const Oversampled b = oversample(r, input[at + 1]);
+            output[done] = decimate(r, pending[0], pending[1]);
+            const Lanes next = saturate<glides, 4>(r, settled, Lanes{a.first, a.second, b.first, b.second});
+            output[done + 1] = decimate(r, pending[2], pending[3]);
+            at += 2;
+            done += 2;
             pending = next;
             hosts = 2;
         }
