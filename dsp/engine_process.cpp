@@ -74,11 +74,22 @@ inline void load(Registers& r, const Engine* e) {
     r.downsamplerState = copyState(e->downsamplerState);
 }
 
-inline void store(Engine* e, const Registers& r) {
-    e->biasValue = r.biasValue;
-    e->gainValue = r.gainValue;
-    e->biasOffset = r.biasOffset;
-    e->gainReciprocal = r.gainReciprocal;
+// The glides' values where the saturator stands. In a gliding run the
+// glides themselves are already a step further on (see processRun). The
+// field names are the record's, so the guard's checks read these too.
+struct GlideValues {
+    float biasValue, gainValue, biasOffset, gainReciprocal;
+};
+
+inline GlideValues glideValues(const Registers& r) {
+    return {r.biasValue, r.gainValue, r.biasOffset, r.gainReciprocal};
+}
+
+inline void store(Engine* e, const Registers& r, const GlideValues& g) {
+    e->biasValue = g.biasValue;
+    e->gainValue = g.gainValue;
+    e->biasOffset = g.biasOffset;
+    e->gainReciprocal = g.gainReciprocal;
     e->previousInput = r.previousInput;
     e->previousIntegral = r.previousIntegral;
     e->upsamplerState = copyState(r.upsamplerState);
@@ -99,7 +110,8 @@ struct Gliding {
 };
 
 // Assigned field by field, so no compiler turns it into a call to memcpy.
-ENGINE_INLINE void repeatLanes(GlideLanes& g, const Registers& r) {
+template <class State>
+ENGINE_INLINE void repeatLanes(GlideLanes& g, const State& r) {
     g.gain = lanesOf(r.gainValue);
     g.bias = lanesOf(r.biasValue);
     g.biasOffset = lanesOf(r.biasOffset);
@@ -111,10 +123,10 @@ ENGINE_INLINE void repeatLanes(GlideLanes& g, const Registers& r) {
 // steps of a step can run first. The derived values are then computed for
 // all lanes at once: they always equal the curve at the bias and the
 // reciprocal of the gain (saturatorGlide keeps them so). Unused lanes repeat
-// the last value.
-template <Gliding glides, int Used>
-ENGINE_INLINE GlideLanes glideLanes(Registers& r, const GlideLanes& settled) {
-    GlideLanes g = {settled.gain, settled.bias, settled.biasOffset, settled.gainReciprocal};
+// the last value. Only the running glides' lanes in `g` are rewritten; a
+// settled glide's lanes keep repeating its value.
+template <Gliding glides, int Used, class State>
+ENGINE_INLINE void glideLanes(State& r, GlideLanes& g) {
     float gain[4], bias[4];
     for (int lane = 0; lane < 4; ++lane) {
         if (lane < Used) {
@@ -134,7 +146,12 @@ ENGINE_INLINE GlideLanes glideLanes(Registers& r, const GlideLanes& settled) {
         g.gainReciprocal = fastReciprocal(g.gain);
         r.gainReciprocal = g.gainReciprocal[Used - 1];
     }
-    return g;
+}
+
+// The values at the last used lane: where the glides stand after a step.
+template <int Used>
+ENGINE_INLINE GlideValues lastOf(const GlideLanes& g) {
+    return {g.bias[Used - 1], g.gain[Used - 1], g.biasOffset[Used - 1], g.gainReciprocal[Used - 1]};
 }
 
 struct Oversampled {
@@ -142,38 +159,25 @@ struct Oversampled {
 };
 
 // One host sample up to the oversampled rate.
-ENGINE_INLINE Oversampled oversample(Registers& r, float x) {
+template <class State>
+ENGINE_INLINE Oversampled oversample(State& r, float x) {
     const float u = (x * static_cast<float>(kEngineOversampling)) * r.upsampler.b0;
     const float first = upsampleInput(r.upsampler, r.upsamplerState, u);
     return {first, upsampleZero(r.upsampler, r.upsamplerState)};
 }
 
 // The oversampled samples of one or two host samples through the saturator,
-// side by side in one register.
-template <Gliding glides, int Used>
-ENGINE_INLINE Lanes saturate(Registers& r, const GlideLanes& settled, Lanes samples) {
-    if constexpr (glides.gain || glides.bias) {
-        const GlideLanes g = glideLanes<glides, Used>(r, settled);
-        return saturatorApplyLanes<Used>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
-    } else {
-        return saturatorApplyLanes<Used>(r, samples, settled.gain, settled.bias, settled.biasOffset,
-                                         settled.gainReciprocal);
-    }
-}
-
-// One or two host samples up to the oversampled rate and through the
-// saturator.
-template <Gliding glides, int Hosts>
-ENGINE_INLINE Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input) {
-    const Oversampled a = oversample(r, input[0]);
-    const Oversampled b = Hosts == 2 ? oversample(r, input[1]) : a;
-    return saturate<glides, kEngineOversampling * Hosts>(r, settled, Lanes{a.first, a.second, b.first, b.second});
+// side by side in one register, with the glides' values for each.
+template <int Used, class State>
+ENGINE_INLINE Lanes saturate(State& r, const GlideLanes& g, Lanes samples) {
+    return saturatorApplyLanes<Used>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
 }
 
 // Two oversampled samples back down to one host sample. The down-sampler's
 // phase is 0 at every host sample (it is always handed pairs), so the first
 // of the pair is the one that is kept.
-ENGINE_INLINE float decimate(Registers& r, float first, float second) {
+template <class State>
+ENGINE_INLINE float decimate(State& r, float first, float second) {
     const float w1 = downsampleFeedback(r.downsampler, r.downsamplerState, first);
     const float y = downsampleNumerator(r.downsampler, r.downsamplerState, w1);
     downsampleShift(r.downsamplerState, w1);
@@ -195,9 +199,9 @@ struct ChunkEnd {
     float biasValue, gainValue, biasOffset, gainReciprocal;
 };
 
-ENGINE_INLINE ChunkEnd chunkEnd(const Registers& r) {
-    return {(glidesNonFinite(r) + saturatorNonFinite(r)) + filterNonFinite(r.upsamplerState), r.biasValue,
-            r.gainValue, r.biasOffset, r.gainReciprocal};
+ENGINE_INLINE ChunkEnd chunkEnd(const Registers& r, const GlideValues& g) {
+    return {(glidesNonFinite(g) + saturatorNonFinite(r)) + filterNonFinite(r.upsamplerState), g.biasValue,
+            g.gainValue, g.biasOffset, g.gainReciprocal};
 }
 
 // The whole run in steps of two host samples. The saturator's work on a step
@@ -214,16 +218,39 @@ ENGINE_INLINE ChunkEnd chunkEnd(const Registers& r) {
 // the recovered state.
 template <Gliding glides>
 void processRun(Engine* engine, const float* input, float* output, uint32_t count) {
+    constexpr bool gliding = glides.gain || glides.bias;
     Registers r;
     load(r, engine);
-    GlideLanes settled;
-    repeatLanes(settled, r);
+    GlideValues standing = glideValues(r);
     uint32_t at = 0, done = 0;
+    // The glides' lanes for the step at `at`. A glide's own recursion, and
+    // the curve and reciprocal taken of its values, come before the
+    // saturator in that step's dependency chain, so they are worked out one
+    // step ahead of the saturator, two ahead of the down-sampler.
+    GlideLanes ahead;
+    repeatLanes(ahead, r);
+    auto glideAhead = [&]() __attribute__((always_inline)) {
+        if constexpr (gliding) {
+            if (count - at >= 2)
+                glideLanes<glides, 4>(r, ahead);
+            else if (count - at == 1)
+                glideLanes<glides, 2>(r, ahead);
+        }
+    };
     // Up-samples and saturates the next step of `hosts` samples.
     auto take = [&](uint32_t hosts) __attribute__((always_inline)) {
-        const Lanes saturated = hosts == 2 ? oversampleAndSaturate<glides, 2>(r, settled, input + at)
-                                           : oversampleAndSaturate<glides, 1>(r, settled, input + at);
+        const Oversampled a = oversample(r, input[at]);
+        Lanes saturated;
+        if (hosts == 2) {
+            const Oversampled b = oversample(r, input[at + 1]);
+            saturated = saturate<4>(r, ahead, Lanes{a.first, a.second, b.first, b.second});
+            if constexpr (gliding) standing = lastOf<4>(ahead);
+        } else {
+            saturated = saturate<2>(r, ahead, Lanes{a.first, a.second, a.second, a.second});
+            if constexpr (gliding) standing = lastOf<2>(ahead);
+        }
         at += hosts;
+        glideAhead();
         return saturated;
     };
     auto give = [&](Lanes saturated, uint32_t hosts) __attribute__((always_inline)) {
@@ -231,6 +258,7 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
         done += hosts;
     };
 
+    glideAhead();
     uint32_t hosts = count < 2 ? count : 2;
     Lanes pending = take(hosts);
     for (;;) {
@@ -246,9 +274,11 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
             const Oversampled a = oversample(r, input[at]);
             const Oversampled b = oversample(r, input[at + 1]);
             output[done] = decimate(r, pending[0], pending[1]);
-            const Lanes next = saturate<glides, 4>(r, settled, Lanes{a.first, a.second, b.first, b.second});
-            output[done + 1] = decimate(r, pending[2], pending[3]);
+            const Lanes next = saturate<4>(r, ahead, Lanes{a.first, a.second, b.first, b.second});
+            if constexpr (gliding) standing = lastOf<4>(ahead);
             at += 2;
+            glideAhead();
+            output[done + 1] = decimate(r, pending[2], pending[3]);
             done += 2;
             pending = next;
             hosts = 2;
@@ -262,27 +292,48 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
         // The chunk's last step: the up-sampling and saturation stage stands
         // at the chunk's end now, so its memory is noted for the guard
         // before the stage moves into the next chunk.
-        const ChunkEnd stage = chunkEnd(r);
+        const ChunkEnd stage = chunkEnd(r, standing);
         uint32_t nextHosts = count - at < 2 ? count - at : 2;
         Lanes next = nextHosts > 0 ? take(nextHosts) : pending;
         give(pending, hosts);
         if (__builtin_expect(stage.nonFinite + filterNonFinite(r.downsamplerState) != 0.0f, 0)) {
-            store(engine, r);
-            engine->biasValue = stage.biasValue;
-            engine->gainValue = stage.gainValue;
-            engine->biasOffset = stage.biasOffset;
-            engine->gainReciprocal = stage.gainReciprocal;
+            store(engine, r, {stage.biasValue, stage.gainValue, stage.biasOffset, stage.gainReciprocal});
             engineRecover(engine, output + chunkStart, done - chunkStart);
             load(r, engine);
-            repeatLanes(settled, r);
+            repeatLanes(ahead, r);
+            standing = glideValues(r);
             at = done;
+            glideAhead();
             if (nextHosts > 0) next = take(nextHosts);
         }
         if (done == count) break;
         pending = next;
         hosts = nextHosts;
     }
-    store(engine, r);
+    store(engine, r, standing);
+}
+
+// A block of one sample, straight on the record. The fused loop's set-up
+// (the record into locals and back, the step taken ahead) costs more than
+// one sample, and hosts that automate finely do call with single samples.
+// The sample is one chunk, so the guard looks once, at its end.
+template <Gliding glides>
+void processOne(Engine* e, const float* input, float* output) {
+    const Oversampled x = oversample(*e, input[0]);
+    GlideLanes g;
+    repeatLanes(g, *e);
+    glideLanes<glides, 2>(*e, g);
+    const Lanes y = saturate<2>(*e, g, Lanes{x.first, x.second, x.second, x.second});
+    output[0] = decimate(*e, y[0], y[1]);
+    if (__builtin_expect(!engineMemoryIsFinite(e), 0)) engineRecover(e, output, 1);
+}
+
+template <Gliding glides>
+void process(Engine* engine, const float* input, float* output, uint32_t count) {
+    if (count == 1)
+        processOne<glides>(engine, input, output);
+    else
+        processRun<glides>(engine, input, output, count);
 }
 
 }  // namespace
@@ -294,11 +345,11 @@ void engineProcess(Engine* engine, const float* input, float* output, uint32_t c
     const bool gain = engine->gainValue != engine->gainTarget;
     const bool bias = engine->biasValue != engine->biasTarget;
     if (gain && bias)
-        processRun<Gliding{true, true}>(engine, input, output, count);
+        process<Gliding{true, true}>(engine, input, output, count);
     else if (gain)
-        processRun<Gliding{true, false}>(engine, input, output, count);
+        process<Gliding{true, false}>(engine, input, output, count);
     else if (bias)
-        processRun<Gliding{false, true}>(engine, input, output, count);
+        process<Gliding{false, true}>(engine, input, output, count);
     else
-        processRun<Gliding{false, false}>(engine, input, output, count);
+        process<Gliding{false, false}>(engine, input, output, count);
 }
