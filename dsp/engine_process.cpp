@@ -148,12 +148,6 @@ ENGINE_INLINE void glideLanes(State& r, GlideLanes& g) {
     }
 }
 
-// The values at the last used lane: where the glides stand after a step.
-template <int Used>
-ENGINE_INLINE GlideValues lastOf(const GlideLanes& g) {
-    return {g.bias[Used - 1], g.gain[Used - 1], g.biasOffset[Used - 1], g.gainReciprocal[Used - 1]};
-}
-
 struct Oversampled {
     float first, second;
 };
@@ -244,11 +238,10 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
         if (hosts == 2) {
             const Oversampled b = oversample(r, input[at + 1]);
             saturated = saturate<4>(r, ahead, Lanes{a.first, a.second, b.first, b.second});
-            if constexpr (gliding) standing = lastOf<4>(ahead);
         } else {
             saturated = saturate<2>(r, ahead, Lanes{a.first, a.second, a.second, a.second});
-            if constexpr (gliding) standing = lastOf<2>(ahead);
         }
+        standing = glideValues(r);
         at += hosts;
         glideAhead();
         return saturated;
@@ -275,7 +268,7 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
             const Oversampled b = oversample(r, input[at + 1]);
             output[done] = decimate(r, pending[0], pending[1]);
             const Lanes next = saturate<4>(r, ahead, Lanes{a.first, a.second, b.first, b.second});
-            if constexpr (gliding) standing = lastOf<4>(ahead);
+            standing = glideValues(r);
             at += 2;
             glideAhead();
             output[done + 1] = decimate(r, pending[2], pending[3]);
