@@ -185,46 +185,103 @@ ENGINE_INLINE void decimate(Registers& r, Lanes y, uint32_t hosts, float* output
     if (hosts == 2) output[1] = decimate(r, y[2], y[3]);
 }
 
-// What the up-sampling and saturation stage leaves at the end of a chunk,
-// for the guard: by the time the down-sampler has finished that chunk, the
-// stage is already one step into the next.
-struct ChunkEnd {
-    float nonFinite;  // of the glides, the saturator's memory and the up-sampler
-    float biasValue, gainValue, biasOffset, gainReciprocal;
-};
-
-ENGINE_INLINE ChunkEnd chunkEnd(const Registers& r, const GlideValues& g) {
-    return {(glidesNonFinite(g) + saturatorNonFinite(r)) + filterNonFinite(r.upsamplerState), g.biasValue,
-            g.gainValue, g.biasOffset, g.gainReciprocal};
+// One whole step up to the oversampled rate: two host samples, four lanes.
+template <class State>
+ENGINE_INLINE Lanes upsampleStep(State& r, const float* input) {
+    const Oversampled a = oversample(r, input[0]);
+    const Oversampled b = oversample(r, input[1]);
+    return Lanes{a.first, a.second, b.first, b.second};
 }
 
-// The whole run in steps of two host samples. The saturator's work on a step
-// takes longer than the down-sampler's recursion spends on one, but depends
-// only on the input, so it runs one step ahead, across chunk edges too:
-// while the recursion works on one step, the next is already being
-// up-sampled and saturated. Inputs are always read before the outputs at the
-// same places are written, so the two buffers may be the same memory.
+// Whole chunks. Of a step's three stages, only the down-sampler's recursion
+// has to wait for the step before; the up-sampler's shorter recursion and
+// the saturator depend on the input alone. So the up-sampler runs two steps
+// ahead of the down-sampler and the saturator (with the glides' values it
+// needs) one step ahead, and each step's work is placed around the first
+// output of the step being given, so that the recursion's operations never
+// queue behind a whole step's worth of other work. Inputs are always read
+// before the outputs at the same places are written, so the two buffers may
+// be the same memory.
 //
 // The guard sees what the stage-by-stage engine would show it after each
-// chunk: the up-sampling and saturation stage's memory as it stood at the
-// chunk's end, and the down-sampler's once it has finished the chunk. After
-// a recovery the step already taken into the next chunk is taken again from
-// the recovered state.
+// chunk: every stage's memory as it stood at the chunk's end. Each stage is
+// noted when it reaches the end, before it runs on into the next chunk.
+// After a recovery the pipeline is filled again from the recovered state.
+// In the last chunk the pipeline drains, so the record is whole at its end.
 template <Gliding glides>
-void processRun(Engine* engine, const float* input, float* output, uint32_t count) {
-    constexpr bool gliding = glides.gain || glides.bias;
+void processWholeChunks(Engine* engine, const float* input, float* output, uint32_t chunks) {
+    constexpr uint32_t steps = kEngineMaxChunk / 2;
+    static_assert(steps * 2 == kEngineMaxChunk && steps > 2);
     Registers r;
     load(r, engine);
-    GlideValues standing = glideValues(r);
-    uint32_t at = 0, done = 0;
-    // The glides' lanes for the step at `at`. A glide's own recursion, and
-    // the curve and reciprocal taken of its values, come before the
-    // saturator in that step's dependency chain, so they are worked out one
-    // step ahead of the saturator, two ahead of the down-sampler.
-    GlideLanes ahead;
+    GlideLanes ahead;  // the glides' lanes for the next step to saturate
     repeatLanes(ahead, r);
-    auto glideAhead = [&]() __attribute__((always_inline)) {
-        if constexpr (gliding) {
+    auto glide = [&]() __attribute__((always_inline)) {
+        if constexpr (glides.gain || glides.bias) glideLanes<glides, 4>(r, ahead);
+    };
+    uint32_t done = 0;
+    Lanes pending, upsampled;  // the step being given saturated, the next one up-sampled
+    auto fill = [&]() __attribute__((always_inline)) {
+        glide();
+        pending = saturate<4>(r, ahead, upsampleStep(r, input + done));
+        upsampled = upsampleStep(r, input + done + 2);
+        glide();
+    };
+    // Gives one step; `up` and `saturate` say whether the steps two and one
+    // ahead are still taken.
+    auto step = [&](bool up, bool saturateNext) __attribute__((always_inline)) {
+        Lanes upsampledNext = upsampled;
+        if (up) upsampledNext = upsampleStep(r, input + done + 4);
+        output[done] = decimate(r, pending[0], pending[1]);
+        Lanes next = pending;
+        if (saturateNext) {
+            next = saturate<4>(r, ahead, upsampled);
+            if (up) glide();
+        }
+        output[done + 1] = decimate(r, pending[2], pending[3]);
+        done += 2;
+        pending = next;
+        upsampled = upsampledNext;
+    };
+
+    fill();
+    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+        const bool more = chunk + 1 < chunks;
+        const uint32_t chunkStart = done;
+        for (uint32_t i = 0; i + 2 < steps; ++i) step(true, true);
+        // The up-sampler and the glides have reached the chunk's end.
+        const GlideValues glidesEnd = glideValues(r);
+        const float upsamplerEnd = filterNonFinite(r.upsamplerState);
+        step(more, true);
+        // So has the saturator.
+        const float saturatorEnd = saturatorNonFinite(r);
+        step(more, more);
+        if (__builtin_expect(((glidesNonFinite(glidesEnd) + upsamplerEnd) + saturatorEnd) +
+                                     filterNonFinite(r.downsamplerState) !=
+                                 0.0f,
+                             0)) {
+            store(engine, r, glidesEnd);
+            engineRecover(engine, output + chunkStart, kEngineMaxChunk);
+            load(r, engine);
+            repeatLanes(ahead, r);
+            if (more) fill();
+        }
+    }
+    store(engine, r, glideValues(r));
+}
+
+// Fewer samples than a chunk, so the guard looks once, at the end. The
+// up-sampler and the saturator run one step ahead of the down-sampler, and
+// the glides one step ahead of them.
+template <Gliding glides>
+void processPart(Engine* engine, const float* input, float* output, uint32_t count) {
+    Registers r;
+    load(r, engine);
+    GlideLanes ahead;  // the glides' lanes for the step at `at`
+    repeatLanes(ahead, r);
+    uint32_t at = 0, done = 0;
+    auto glide = [&]() __attribute__((always_inline)) {
+        if constexpr (glides.gain || glides.bias) {
             if (count - at >= 2)
                 glideLanes<glides, 4>(r, ahead);
             else if (count - at == 1)
@@ -233,77 +290,52 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
     };
     // Up-samples and saturates the next step of `hosts` samples.
     auto take = [&](uint32_t hosts) __attribute__((always_inline)) {
-        const Oversampled a = oversample(r, input[at]);
         Lanes saturated;
         if (hosts == 2) {
-            const Oversampled b = oversample(r, input[at + 1]);
-            saturated = saturate<4>(r, ahead, Lanes{a.first, a.second, b.first, b.second});
+            saturated = saturate<4>(r, ahead, upsampleStep(r, input + at));
         } else {
+            const Oversampled a = oversample(r, input[at]);
             saturated = saturate<2>(r, ahead, Lanes{a.first, a.second, a.second, a.second});
         }
-        standing = glideValues(r);
         at += hosts;
-        glideAhead();
+        glide();
         return saturated;
     };
-    auto give = [&](Lanes saturated, uint32_t hosts) __attribute__((always_inline)) {
-        decimate(r, saturated, hosts, output + done);
-        done += hosts;
-    };
 
-    glideAhead();
+    glide();
     uint32_t hosts = count < 2 ? count : 2;
     Lanes pending = take(hosts);
-    for (;;) {
-        // Within a chunk: every step but the chunk's last, each given while
-        // the next one is taken.
-        const uint32_t chunkStart = done;
-        const uint32_t end = count - done < kEngineMaxChunk ? count : done + kEngineMaxChunk;
-        // Here the pending step always holds two host samples. The next
-        // step's work is placed around the first output of this one, so
-        // that the recursion's operations are never queued behind a whole
-        // step's worth of other work.
-        while (end - at >= 2) {
-            const Oversampled a = oversample(r, input[at]);
-            const Oversampled b = oversample(r, input[at + 1]);
-            output[done] = decimate(r, pending[0], pending[1]);
-            const Lanes next = saturate<4>(r, ahead, Lanes{a.first, a.second, b.first, b.second});
-            standing = glideValues(r);
-            at += 2;
-            glideAhead();
-            output[done + 1] = decimate(r, pending[2], pending[3]);
-            done += 2;
-            pending = next;
-            hosts = 2;
-        }
-        if (at < end) {
-            const Lanes next = take(1);
-            give(pending, hosts);
-            pending = next;
-            hosts = 1;
-        }
-        // The chunk's last step: the up-sampling and saturation stage stands
-        // at the chunk's end now, so its memory is noted for the guard
-        // before the stage moves into the next chunk.
-        const ChunkEnd stage = chunkEnd(r, standing);
-        uint32_t nextHosts = count - at < 2 ? count - at : 2;
-        Lanes next = nextHosts > 0 ? take(nextHosts) : pending;
-        give(pending, hosts);
-        if (__builtin_expect(stage.nonFinite + filterNonFinite(r.downsamplerState) != 0.0f, 0)) {
-            store(engine, r, {stage.biasValue, stage.gainValue, stage.biasOffset, stage.gainReciprocal});
-            engineRecover(engine, output + chunkStart, done - chunkStart);
-            load(r, engine);
-            repeatLanes(ahead, r);
-            standing = glideValues(r);
-            at = done;
-            glideAhead();
-            if (nextHosts > 0) next = take(nextHosts);
-        }
-        if (done == count) break;
+    // Here the pending step holds two host samples.
+    while (count - at >= 2) {
+        const Lanes upsampled = upsampleStep(r, input + at);
+        output[done] = decimate(r, pending[0], pending[1]);
+        const Lanes next = saturate<4>(r, ahead, upsampled);
+        at += 2;
+        glide();
+        output[done + 1] = decimate(r, pending[2], pending[3]);
+        done += 2;
         pending = next;
-        hosts = nextHosts;
     }
-    store(engine, r, standing);
+    if (at < count) {
+        const Lanes next = take(1);
+        decimate(r, pending, hosts, output + done);
+        done += hosts;
+        pending = next;
+        hosts = 1;
+    }
+    decimate(r, pending, hosts, output + done);
+    store(engine, r, glideValues(r));
+    if (__builtin_expect(!engineMemoryIsFinite(engine), 0)) engineRecover(engine, output, count);
+}
+
+// First the whole chunks, then what is left; each part holds the record in
+// locals while it runs.
+template <Gliding glides>
+void processRun(Engine* engine, const float* input, float* output, uint32_t count) {
+    const uint32_t chunks = count / kEngineMaxChunk;
+    const uint32_t whole = chunks * kEngineMaxChunk;
+    if (chunks > 0) processWholeChunks<glides>(engine, input, output, chunks);
+    if (whole < count) processPart<glides>(engine, input + whole, output + whole, count - whole);
 }
 
 // A block of one sample, straight on the record. The fused loop's set-up
