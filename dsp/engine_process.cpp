@@ -118,6 +118,53 @@ ENGINE_INLINE void repeatLanes(GlideLanes& g, const State& r) {
     g.gainReciprocal = lanesOf(r.gainReciprocal);
 }
 
+// Four steps of a running glide at once: the recursion alone, then the snap
+// test for the four values together, which is exact as long as none of them
+// snaps. Otherwise (a snap within the step, or NaN) the four steps are taken
+// again one by one from the same start, each tested as it comes. A glide
+// already on its target stays there, which its steps would do too.
+template <class State>
+ENGINE_INLINE Lanes gainGlideLanes(State& r) {
+    const float target = r.gainTarget, k = r.smoothingPole, start = r.gainValue;
+    if (start == target) return lanesOf(start);
+    const float y0 = smootherApproach(start, target, k);
+    const float y1 = smootherApproach(y0, target, k);
+    const float y2 = smootherApproach(y1, target, k);
+    const float y3 = smootherApproach(y2, target, k);
+    const Lanes y = {y0, y1, y2, y3};
+    if (__builtin_expect(allLanes(glidesOnRelative(y - target, relativeLimit(target, r.stickyThresholdSquared))), 1)) {
+        r.gainValue = y3;
+        return y;
+    }
+    float gain[4];
+    for (float& g : gain) {
+        glideGain(r);
+        g = r.gainValue;
+    }
+    return Lanes{gain[0], gain[1], gain[2], gain[3]};
+}
+
+template <class State>
+ENGINE_INLINE Lanes biasGlideLanes(State& r) {
+    const float target = r.biasTarget, k = r.smoothingPole, start = r.biasValue;
+    if (start == target) return lanesOf(start);
+    const float y0 = smootherApproach(start, target, k);
+    const float y1 = smootherApproach(y0, target, k);
+    const float y2 = smootherApproach(y1, target, k);
+    const float y3 = smootherApproach(y2, target, k);
+    const Lanes y = {y0, y1, y2, y3};
+    if (__builtin_expect(allLanes(glidesOnAbsolute(y - target, r.stickyThresholdSquared)), 1)) {
+        r.biasValue = y3;
+        return y;
+    }
+    float bias[4];
+    for (float& b : bias) {
+        glideBias(r);
+        b = r.biasValue;
+    }
+    return Lanes{bias[0], bias[1], bias[2], bias[3]};
+}
+
 // Each glide advances once per oversampled sample, before that sample is
 // saturated; the saturator does not feed back into the glides, so all the
 // steps of a step can run first. The derived values are then computed for
@@ -127,22 +174,27 @@ ENGINE_INLINE void repeatLanes(GlideLanes& g, const State& r) {
 // settled glide's lanes keep repeating its value.
 template <Gliding glides, int Used, class State>
 ENGINE_INLINE void glideLanes(State& r, GlideLanes& g) {
-    float gain[4], bias[4];
-    for (int lane = 0; lane < 4; ++lane) {
-        if (lane < Used) {
-            if constexpr (glides.bias) glideBias(r);
-            if constexpr (glides.gain) glideGainRunning(r);
+    if constexpr (Used == 4) {
+        if constexpr (glides.bias) g.bias = biasGlideLanes(r);
+        if constexpr (glides.gain) g.gain = gainGlideLanes(r);
+    } else {
+        float gain[4], bias[4];
+        for (int lane = 0; lane < 4; ++lane) {
+            if (lane < Used) {
+                if constexpr (glides.bias) glideBias(r);
+                if constexpr (glides.gain) glideGain(r);
+            }
+            gain[lane] = r.gainValue;
+            bias[lane] = r.biasValue;
         }
-        gain[lane] = r.gainValue;
-        bias[lane] = r.biasValue;
+        if constexpr (glides.bias) g.bias = Lanes{bias[0], bias[1], bias[2], bias[3]};
+        if constexpr (glides.gain) g.gain = Lanes{gain[0], gain[1], gain[2], gain[3]};
     }
     if constexpr (glides.bias) {
-        g.bias = Lanes{bias[0], bias[1], bias[2], bias[3]};
         g.biasOffset = saturationCurve(g.bias);
         r.biasOffset = g.biasOffset[Used - 1];
     }
     if constexpr (glides.gain) {
-        g.gain = Lanes{gain[0], gain[1], gain[2], gain[3]};
         g.gainReciprocal = fastReciprocal(g.gain);
         r.gainReciprocal = g.gainReciprocal[Used - 1];
     }

@@ -52,6 +52,15 @@ inline Lanes belowOrBound(Lanes x, float bound) {
 #endif
 }
 
+// True when the comparison `mask` holds in every lane.
+inline bool allLanes(LaneMask mask) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(__builtin_bit_cast(Lanes, mask)) == 0xF;
+#else
+    return mask[0] && mask[1] && mask[2] && mask[3];
+#endif
+}
+
 inline Lanes selectAtLeast(Lanes a, float bound, Lanes ifAtLeast, Lanes otherwise) {
     return selectWhere(a >= bound, ifAtLeast, otherwise);
 }

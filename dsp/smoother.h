@@ -28,20 +28,31 @@ inline float keepGliding(bool far, float y, float target) {
     return target;
 }
 
-// For a parameter whose range contains 0: snaps within sqrt(thresholdSquared).
-// A NaN distance is not "close", so the glide keeps its NaN value.
+// The glide's recursion alone: one step towards the target, before the
+// snap test.
+inline float smootherApproach(float value, float target, float k) { return ((value - target) * k) + target; }
+
+// Whether a glide whose step landed at distance d = y - target goes on, for
+// a float or lane by lane. A parameter whose range contains 0 snaps within
+// sqrt(thresholdSquared); a NaN distance is not "close", so the glide keeps
+// its NaN value.
+inline bool glidesOnAbsolute(float d, float thresholdSquared) { return !(d * d <= thresholdSquared); }
+inline LaneMask glidesOnAbsolute(Lanes d, float thresholdSquared) { return ~(d * d <= thresholdSquared); }
+
+// A scale factor snaps within sqrt(thresholdSquared) times the target,
+// below the squared distance `limit` that relativeLimit gives. Only a
+// distance known to be "far" keeps gliding: a NaN distance snaps, so a NaN
+// gain recovers at the next finite target.
+inline float relativeLimit(float target, float thresholdSquared) { return (thresholdSquared * target) * target; }
+inline bool glidesOnRelative(float d, float limit) { return d * d > limit; }
+inline LaneMask glidesOnRelative(Lanes d, float limit) { return d * d > limit; }
+
 inline float smootherStepAbsolute(float value, float target, float k, float thresholdSquared) {
-    const float y = ((value - target) * k) + target;
-    const float d = y - target;
-    return keepGliding(!(d * d <= thresholdSquared), y, target);
+    const float y = smootherApproach(value, target, k);
+    return keepGliding(glidesOnAbsolute(y - target, thresholdSquared), y, target);
 }
 
-// For a scale factor: snaps within sqrt(thresholdSquared) times the target.
-// Only a distance known to be "far" keeps gliding: a NaN distance snaps, so a
-// NaN gain recovers at the next finite target.
 inline float smootherStepRelative(float value, float target, float k, float thresholdSquared) {
-    const float y = ((value - target) * k) + target;
-    const float d = y - target;
-    const float limit = (thresholdSquared * target) * target;
-    return keepGliding(d * d > limit, y, target);
+    const float y = smootherApproach(value, target, k);
+    return keepGliding(glidesOnRelative(y - target, relativeLimit(target, thresholdSquared)), y, target);
 }
