@@ -1,7 +1,9 @@
 // The component handler: one reference held, given up only for another
 // handler or an empty pointer, and never called for anything else.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/component_handler.h"

@@ -2,7 +2,11 @@
 // saved bytes handed to the controller, and the same normalized value sent
 // to both. Afterwards both hold the same plain values.
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"

@@ -3,8 +3,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "tests/controller/case_name.h"
 #include "tests/controller/controller_test.h"

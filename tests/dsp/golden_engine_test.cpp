@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 #include "engine_replay.h"
 #include "golden.h"

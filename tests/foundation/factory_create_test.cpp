@@ -2,6 +2,7 @@
 // refusal writes, and how the argument pointers are checked.
 
 #include <cstring>
+#include <string>
 
 #include "host/text.h"
 #include "tests/foundation/factory_test.h"

@@ -2,7 +2,9 @@
 // record forms, and the rule by which it writes into the host's records.
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "host/text.h"
 #include "tests/foundation/factory_test.h"

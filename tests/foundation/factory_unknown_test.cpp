@@ -2,6 +2,8 @@
 // factory interfaces, counts nothing and keeps no host context.
 
 #include "host/host_application.h"
+
+#include <string>
 #include "tests/foundation/factory_test.h"
 #include "tests/foundation/identifiers.h"
 

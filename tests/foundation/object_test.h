@@ -2,6 +2,7 @@
 // The module's two kinds of objects and the interfaces each answers, in
 // the order of their table fields.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 

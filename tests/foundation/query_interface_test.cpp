@@ -4,6 +4,9 @@
 
 #include "tests/foundation/object_test.h"
 
+#include <string>
+#include <vector>
+
 namespace foundation {
 namespace {
 

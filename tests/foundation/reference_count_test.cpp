@@ -1,7 +1,9 @@
 // One reference count per object, shared by all its interfaces; the last
 // release through any of them frees the record.
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tests/foundation/object_test.h"

@@ -4,6 +4,10 @@
 
 #include "host/macho/fixups.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using host::macho::Bind;

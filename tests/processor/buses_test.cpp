@@ -1,6 +1,9 @@
 // The two mono buses: counts, descriptions, activation and arrangements.
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "processor_support.h"
 

@@ -4,10 +4,15 @@
 // not sent), nothing is lost, and the audio stays finite. Built as its own
 // program so that it can run under ThreadSanitizer.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "host/memory_stream.h"
 #include "processor_support.h"

@@ -4,6 +4,10 @@
 
 #include "processor_support.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace processor {
 namespace {
 

@@ -2,7 +2,11 @@
 // through the host library, and the sample rates and block lengths they
 // bring.
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "processor_support.h"
 

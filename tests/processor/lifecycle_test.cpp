@@ -2,7 +2,10 @@
 // before it sends audio, activation and what it takes from set-up.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "dsp/engine.h"
 #include "host/text.h"

@@ -2,7 +2,12 @@
 // parameters at their extremes and thrown about by automation, never gives a
 // NaN, an infinity or a subnormal sample.
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "processor_support.h"
 

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "host/memory_stream.h"
 #include "processor_support.h"

@@ -4,11 +4,13 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "processor_support.h"
 

@@ -2,8 +2,11 @@
 // processes audio: the factory, each class in both detailed record forms,
 // and, from the objects themselves, the buses and the parameters.
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/component.h"
 #include "host/edit_controller.h"
