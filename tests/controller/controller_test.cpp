@@ -1,7 +1,6 @@
 #include "tests/controller/controller_test.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "host/text.h"
@@ -9,17 +8,9 @@
 
 namespace controller_test {
 
-std::string bundlePath() {
-    const char* path = std::getenv("EMBERDRIVE_BUNDLE");
-    return path && *path ? path : EMBERDRIVE_TEST_BUNDLE;
-}
-
 void ControllerTest::SetUp() {
-    std::string error;
-    module_ = host::Module::load(bundlePath(), &error);
-    ASSERT_TRUE(module_) << error;
-    factory_ = module_->factory();
-    ASSERT_TRUE(factory_) << "the module has no factory";
+    ModuleTest::SetUp();
+    if (HasFatalFailure()) return;
     controller_ = createController();
     ASSERT_TRUE(controller_) << "the factory creates no edit controller";
     ASSERT_EQ(controller_.initialize(nullptr), kResultOk);
@@ -28,8 +19,7 @@ void ControllerTest::SetUp() {
 void ControllerTest::TearDown() {
     if (controller_) controller_.terminate();
     controller_.reset();
-    factory_.reset();
-    module_.reset();
+    ModuleTest::TearDown();
 }
 
 host::EditController ControllerTest::createController() const {

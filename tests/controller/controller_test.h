@@ -3,7 +3,6 @@
 // helpers the controller tests share.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,16 +10,12 @@
 
 #include "host/edit_controller.h"
 #include "host/midi_mapping.h"
-#include "host/module.h"
 #include "params/parameters.h"
+#include "tests/support/module_test.h"
 
 namespace controller_test {
 
-// The bundle under test: the build's own, unless EMBERDRIVE_BUNDLE names
-// another (the Windows or macOS module).
-std::string bundlePath();
-
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public test_support::ModuleTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -28,8 +23,6 @@ protected:
     // A second controller from the same factory, not initialized.
     host::EditController createController() const;
 
-    std::unique_ptr<host::Module> module_;
-    host::PluginFactory factory_;
     host::EditController controller_;  // initialized without a context
 };
 

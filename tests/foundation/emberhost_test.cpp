@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -12,8 +14,8 @@
 
 #include "host/json.h"
 #include "tests/foundation/identifiers.h"
-#include "tests/foundation/temp_folder.h"
-#include "tests/foundation/test_module.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/temp_folder.h"
 
 namespace foundation {
 namespace {
@@ -52,7 +54,7 @@ protected:
         return result;
     }
 
-    TempFolder temp_;
+    test_support::TempFolder temp_;
 };
 
 size_t occurrences(const std::string& text, const std::string& part) {
@@ -62,7 +64,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 TEST_F(EmberhostTest, DescribeShowsFactoryClassesBusesAndParameters) {
-    const ToolRun result = run({"describe", bundlePath()});
+    const ToolRun result = run({"describe", test_support::bundlePath()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
     const std::string& out = result.out;
@@ -78,14 +80,14 @@ TEST_F(EmberhostTest, DescribeShowsFactoryClassesBusesAndParameters) {
 }
 
 TEST_F(EmberhostTest, ModuleInfoPrintsTheBundlesFileAndWritesItOnRequest) {
-    const ToolRun result = run({"moduleinfo", bundlePath()});
+    const ToolRun result = run({"moduleinfo", test_support::bundlePath()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string error;
     EXPECT_TRUE(host::parseJson(result.out, &error)) << error;
-    EXPECT_EQ(result.out, contents(fs::path(bundlePath()) / "Contents" / "Resources" / "moduleinfo.json"))
+    EXPECT_EQ(result.out, contents(fs::path(test_support::bundlePath()) / "Contents" / "Resources" / "moduleinfo.json"))
         << "the bundle's moduleinfo.json is out of date";
     const fs::path file = temp_.path() / "moduleinfo.json";
-    const ToolRun written = run({"moduleinfo", bundlePath(), file.string()});
+    const ToolRun written = run({"moduleinfo", test_support::bundlePath(), file.string()});
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_TRUE(written.out.empty());
     EXPECT_EQ(contents(file), result.out);

@@ -1,30 +1,23 @@
 #include "fuzz_support.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
+#include <optional>
 
-#include "host/module.h"
-#include "host/text.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/loaded_module.h"
 
 namespace fuzz {
 namespace {
 
 struct Loaded {
-    std::unique_ptr<host::Module> module;
-    host::PluginFactory factory;
+    test_support::LoadedModule module;
     Tuid processor{}, controller{};
 };
 
 Loaded* loaded = nullptr;
-
-std::string bundlePath() {
-    const char* value = std::getenv("EMBERDRIVE_BUNDLE");
-    return value && *value ? value : EMBERDRIVE_FUZZ_BUNDLE;
-}
 
 Tuid classWithCategory(const host::PluginFactory& factory, const char* category) {
     if (const std::optional<Tuid> id = factory.classOfCategory(category)) return *id;
@@ -52,15 +45,14 @@ void loadModule() {
     // coverage counters it registered do.
     loaded = new Loaded;
     std::string error;
-    loaded->module = host::Module::load(bundlePath(), &error);
-    if (!loaded->module) fail(__FILE__, __LINE__, "cannot load " + bundlePath() + ": " + error);
-    loaded->factory = loaded->module->factory();
-    if (!loaded->factory) fail(__FILE__, __LINE__, bundlePath() + ": no factory");
-    loaded->processor = classWithCategory(loaded->factory, "Audio Module Class");
-    loaded->controller = classWithCategory(loaded->factory, "Component Controller Class");
+    const std::string bundle = test_support::bundlePath();
+    loaded->module = test_support::loadModule(bundle, &error);
+    if (!loaded->module) fail(__FILE__, __LINE__, "cannot load " + bundle + ": " + error);
+    loaded->processor = classWithCategory(loaded->module.factory, "Audio Module Class");
+    loaded->controller = classWithCategory(loaded->module.factory, "Component Controller Class");
 }
 
-const host::PluginFactory& factory() { return loaded->factory; }
+const host::PluginFactory& factory() { return loaded->module.factory; }
 const Tuid& processorClass() { return loaded->processor; }
 const Tuid& controllerClass() { return loaded->controller; }
 

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
+#include <span>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/macho/export_trie.h"
 #include "host/macho/fixups.h"
@@ -18,6 +24,8 @@
 #include "host/macho/macho_loader.h"
 #include "host/macho/system_imports.h"
 #include "macho_test_support.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/temp_folder.h"
 #include "abi/abi.h"
 
 namespace {
@@ -37,7 +45,7 @@ std::string readText(const fs::path& path) {
 class MacosBundleTest : public testing::Test {
 protected:
     void SetUp() override {
-        bundle = macho_test::macosBundlePath();
+        bundle = test_support::macosBundlePath();
         if (bundle.empty() || !fs::exists(binaryOf(bundle))) GTEST_SKIP() << "the macOS module was not built";
         file = macho_test::readBytes(binaryOf(bundle));
         std::string error;
@@ -142,10 +150,10 @@ TEST_F(MacosBundleTest, RunsThroughTheLoader) {
 }
 
 TEST_F(MacosBundleTest, EntryFindsTheBundleFoldersThroughALink) {
-    const std::string probe = macho_test::macosProbeBundlePath();
+    const std::string probe = test_support::macosProbeBundlePath();
     if (probe.empty() || !fs::exists(binaryOf(probe)))
         GTEST_SKIP() << "the macOS test build of the module was not built";
-    macho_test::ScratchDirectory scratch;
+    test_support::TempFolder scratch;
     const fs::path link = scratch.path() / "linked.vst3";
     fs::create_directory_symlink(fs::absolute(probe), link);
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "golden.h"
+#include "host/factory.h"
 #include "host/parameter_changes.h"
 #include "host/process_data.h"
 #include "host/processor.h"
@@ -26,7 +27,6 @@ namespace processor {
 inline constexpr ParamID gainId = 0x686af6ff;
 inline constexpr ParamID biasId = 0x03b15d59;
 
-std::string bundlePath();
 golden::CoefficientSet coefficientSet();
 std::string goldenDirectory();
 // The golden cases, read once.

@@ -12,8 +12,10 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,12 +24,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/foundation/temp_folder.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -126,7 +130,7 @@ struct ToolRun {
 class RenderTest : public ::testing::Test {
 protected:
     ToolRun render(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"render", EMBERDRIVE_TEST_BUNDLE});
+        arguments.insert(arguments.begin(), {"render", test_support::bundlePath()});
         std::string command = quoted(EMBERDRIVE_TEST_EMBERHOST);
         for (const std::string& argument : arguments) command += " " + quoted(argument);
         const fs::path err = scratch_.path() / "stderr";
@@ -143,8 +147,8 @@ protected:
 
     fs::path file(const std::string& name) const { return temp_.path() / name; }
 
-    foundation::TempFolder temp_;     // the files under test, and nothing else
-    foundation::TempFolder scratch_;  // the tool's messages
+    test_support::TempFolder temp_;     // the files under test, and nothing else
+    test_support::TempFolder scratch_;  // the tool's messages
 };
 
 TEST_F(RenderTest, EveryChannelOfAFileIsItsOwnMonoRender) {
@@ -348,7 +352,7 @@ TEST_P(StoppedRenderTest, LeavesThePreviousOutputAndNoOtherFile) {
     writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, testSignal(1, 60 * rate));
     std::ofstream(file("out.wav"), std::ios::binary) << "the previous take";
 
-    const std::string tool = EMBERDRIVE_TEST_EMBERHOST, bundle = EMBERDRIVE_TEST_BUNDLE;
+    const std::string tool = EMBERDRIVE_TEST_EMBERHOST, bundle = test_support::bundlePath();
     const std::string input = file("in.wav").string(), output = file("out.wav").string();
     std::vector<const char*> argv = {tool.c_str(), "render", bundle.c_str(), input.c_str(), output.c_str(),
                                      "--block", "1", nullptr};

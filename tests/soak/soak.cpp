@@ -16,15 +16,18 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "host/factory.h"
 #include "host/memory_stream.h"
-#include "host/module.h"
 #include "host/parameter_changes.h"
 #include "host/processor.h"
 #include "host/text.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/loaded_module.h"
 
 namespace {
 
@@ -186,15 +189,14 @@ void report(const char* what, double elapsed, const Counts& c) {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3600.0;
     const uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : std::random_device{}();
-    const std::string bundle = argc > 3 ? argv[3] : EMBERDRIVE_SOAK_BUNDLE;
+    const std::string bundle = argc > 3 ? argv[3] : test_support::bundlePath();
     std::printf("soak of %s for %.0f s, seed %" PRIu32 "\n", bundle.c_str(), seconds, seed);
 
     std::string error;
-    auto module = host::Module::load(bundle, &error);
+    const test_support::LoadedModule module = test_support::loadModule(bundle, &error);
     if (!module) fault("cannot load " + bundle + ": " + error, 0);
     {
-        const host::PluginFactory factory = module->factory();
-        Soak soak(factory, processorClass(factory), seed);
+        Soak soak(module.factory, processorClass(module.factory), seed);
         using clock = std::chrono::steady_clock;
         const auto begin = clock::now();
         auto nextReport = begin + std::chrono::seconds(10);
