@@ -1,7 +1,6 @@
 #include "tests/controller/controller_test.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "host/text.h"
 #include "vst3/ids.h"
@@ -41,16 +40,6 @@ std::string shown(const char16* text) {
                                          << controller.normalizedParamToPlain(id, normalized) << " (normalized "
                                          << normalized << "), expected plain " << plain << " (normalized "
                                          << expected << ")";
-}
-
-std::vector<uint8_t> stateBytes(float gain, float bias) {
-    uint32_t words[2];
-    std::memcpy(&words[0], &gain, 4);
-    std::memcpy(&words[1], &bias, 4);
-    std::vector<uint8_t> bytes;
-    for (uint32_t word : words)
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
-    return bytes;
 }
 
 }  // namespace controller_test

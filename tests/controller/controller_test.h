@@ -12,6 +12,7 @@
 #include "host/midi_mapping.h"
 #include "params/parameters.h"
 #include "tests/support/module_test.h"
+#include "tests/support/state_bytes.h"
 
 namespace controller_test {
 
@@ -34,7 +35,7 @@ std::string shown(const char16* text);
 ::testing::AssertionResult holds(const host::EditController& controller, ParamID id, double plain);
 
 // The bytes of a state: two little-endian floats.
-std::vector<uint8_t> stateBytes(float gain, float bias);
+using test_support::stateBytes;
 
 inline constexpr ParamID kUnknownIds[] = {0u, 1u, 0x686af6feu, 0x03b15d5au, 0xffffffffu};
 

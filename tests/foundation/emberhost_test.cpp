@@ -15,6 +15,7 @@
 #include "host/json.h"
 #include "tests/foundation/identifiers.h"
 #include "tests/support/bundle_path.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
 namespace foundation {
@@ -26,18 +27,8 @@ struct ToolRun {
     std::string out, err;
 };
 
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string shellQuoted(const std::string& word) {
-    std::string quoted = "'";
-    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using test_support::fileContents;
+using test_support::shellQuoted;
 
 class EmberhostTest : public ::testing::Test {
 protected:
@@ -49,8 +40,8 @@ protected:
         const int status = std::system(command.c_str());
         ToolRun result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = contents(out);
-        result.err = contents(err);
+        result.out = fileContents(out);
+        result.err = fileContents(err);
         return result;
     }
 
@@ -84,13 +75,13 @@ TEST_F(EmberhostTest, ModuleInfoPrintsTheBundlesFileAndWritesItOnRequest) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string error;
     EXPECT_TRUE(host::parseJson(result.out, &error)) << error;
-    EXPECT_EQ(result.out, contents(fs::path(test_support::bundlePath()) / "Contents" / "Resources" / "moduleinfo.json"))
+    EXPECT_EQ(result.out, fileContents(fs::path(test_support::bundlePath()) / "Contents" / "Resources" / "moduleinfo.json"))
         << "the bundle's moduleinfo.json is out of date";
     const fs::path file = temp_.path() / "moduleinfo.json";
     const ToolRun written = run({"moduleinfo", test_support::bundlePath(), file.string()});
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_TRUE(written.out.empty());
-    EXPECT_EQ(contents(file), result.out);
+    EXPECT_EQ(fileContents(file), result.out);
 }
 
 // Anything that is not a loadable module: exit 1, nothing on standard

@@ -28,6 +28,14 @@ template <class T> T pickFrom(FuzzedDataProvider& in, const std::vector<T>& tabl
     return table[in.ConsumeIntegralInRange<size_t>(0, table.size() - 1)];
 }
 
+// Any double, from its bits.
+double anyDouble(FuzzedDataProvider& in) {
+    const uint64_t bits = in.ConsumeIntegral<uint64_t>();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
@@ -82,12 +90,7 @@ double pickRate(FuzzedDataProvider& in) {
     case 0: return pickFrom(in, edges);
     case 1: return static_cast<double>(pickFloat(in));
     case 2: return in.ConsumeFloatingPointInRange<double>(1.0, 2e6);
-    default: {
-        const uint64_t bits = in.ConsumeIntegral<uint64_t>();
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    default: return anyDouble(in);
     }
 }
 
@@ -96,12 +99,7 @@ double pickNormalized(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
     case 0: return pickFrom(in, edges);
     case 1: return in.ConsumeProbability<double>();
-    default: {
-        const uint64_t bits = in.ConsumeIntegral<uint64_t>();
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    default: return anyDouble(in);
     }
 }
 
@@ -126,20 +124,6 @@ ParamID pickParameterId(FuzzedDataProvider& in) {
     static const std::vector<ParamID> ids = {gainId, biasId, gainId, biasId, 0u, 1u, gainId - 1, biasId + 1, 0xffffffffu};
     if (in.ConsumeIntegralInRange<int>(0, 7) == 0) return in.ConsumeIntegral<ParamID>();
     return pickFrom(in, ids);
-}
-
-std::vector<uint8_t> floatBytes(float gain, float bias) {
-    std::vector<uint8_t> bytes(8);
-    std::memcpy(bytes.data(), &gain, 4);
-    std::memcpy(bytes.data() + 4, &bias, 4);
-    return bytes;
-}
-
-bool floatsOf(const std::vector<uint8_t>& bytes, float* gain, float* bias) {
-    if (bytes.size() < 8) return false;
-    std::memcpy(gain, bytes.data(), 4);
-    std::memcpy(bias, bytes.data() + 4, 4);
-    return true;
 }
 
 uint32_t bitsOf(float value) {

@@ -25,6 +25,7 @@
 #include "host/macho/system_imports.h"
 #include "macho_test_support.h"
 #include "tests/support/bundle_path.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "abi/abi.h"
 
@@ -34,13 +35,6 @@ using namespace host::macho;
 namespace fs = std::filesystem;
 
 std::string binaryOf(const std::string& bundle) { return bundle + "/Contents/MacOS/emberdrive"; }
-
-std::string readText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class MacosBundleTest : public testing::Test {
 protected:
@@ -64,8 +58,8 @@ protected:
 TEST_F(MacosBundleTest, HasTheFilesAMacHostReads) {
     const fs::path contents = fs::path(bundle) / "Contents";
     EXPECT_TRUE(fs::is_directory(contents / "Resources"));
-    EXPECT_EQ(readText(contents / "PkgInfo"), "BNDL????");
-    const std::string plist = readText(contents / "Info.plist");
+    EXPECT_EQ(test_support::fileContents(contents / "PkgInfo"), "BNDL????");
+    const std::string plist = test_support::fileContents(contents / "Info.plist");
     for (auto [key, value] :
          {std::pair{"CFBundleExecutable", "emberdrive"}, std::pair{"CFBundleIdentifier", "com.tennor.emberdrive"},
           std::pair{"CFBundlePackageType", "BNDL"}, std::pair{"CFBundleSignature", "????"},

@@ -14,9 +14,6 @@
 namespace processor {
 namespace {
 
-const double rates[] = {22050, 32000, 44100, 48000, 88200, 96000, 192000, 384000,
-                        1234.5678, 12345.678, 123456.78, 1234567.8};
-
 struct Extreme {
     const char* name;
     double gain, bias;
@@ -62,12 +59,7 @@ TEST_P(FullScaleNoise, StaysNormalAtTheExtremes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hz, FullScaleNoise, testing::ValuesIn(rates), [](const auto& info) {
-    std::string name = std::to_string(info.param);
-    for (char& c : name)
-        if (c == '.') c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Hz, FullScaleNoise, testing::ValuesIn(hostRates), rateName);
 
 }  // namespace
 }  // namespace processor

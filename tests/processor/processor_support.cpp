@@ -13,6 +13,7 @@
 #include "tests/support/bundle_path.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/seed.h"
+#include "tests/support/state_bytes.h"
 
 namespace processor {
 
@@ -74,18 +75,17 @@ tresult flush(host::Processor& processor, const std::vector<host::ParameterPoint
     return processor.process(block.build());
 }
 
+std::string rateName(const testing::TestParamInfo<double>& info) {
+    std::string name = std::to_string(info.param);
+    for (char& c : name)
+        if (c == '.') c = '_';
+    return name;
+}
+
 double gainNormalized(double plain) { return (plain - 0.1) / (10.0 - 0.1); }
 double biasNormalized(double plain) { return (plain + 2.5) / 5.0; }
 
 // --- State ------------------------------------------------------------------
-
-std::vector<uint8_t> stateBytes(float gain, float bias) {
-    std::vector<uint8_t> bytes(8);
-    const uint32_t words[2] = {std::bit_cast<uint32_t>(gain), std::bit_cast<uint32_t>(bias)};
-    for (int w = 0; w < 2; ++w)
-        for (int b = 0; b < 4; ++b) bytes[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
-    return bytes;
-}
 
 tresult loadState(host::Processor& processor, float gain, float bias) {
     host::MemoryStream stream(stateBytes(gain, bias));
@@ -95,10 +95,9 @@ tresult loadState(host::Processor& processor, float gain, float bias) {
 std::optional<StateValues> savedState(host::Processor& processor) {
     host::MemoryStream stream;
     if (processor.component().getState(stream.stream()) != kResultOk || stream.bytes().size() != 8) return {};
-    uint32_t words[2] = {0, 0};
-    for (int w = 0; w < 2; ++w)
-        for (int b = 0; b < 4; ++b) words[w] |= static_cast<uint32_t>(stream.bytes()[w * 4 + b]) << (8 * b);
-    return StateValues{std::bit_cast<float>(words[0]), std::bit_cast<float>(words[1])};
+    StateValues state{};
+    test_support::stateFloats(stream.bytes(), &state.gain, &state.bias);
+    return state;
 }
 
 std::string describe(const std::optional<StateValues>& state) {

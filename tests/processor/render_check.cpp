@@ -31,6 +31,7 @@
 #include "host/process_data.h"
 #include "host/parameter_changes.h"
 #include "host/text.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -104,8 +105,6 @@ bool writeAutomation(const std::string& path, const std::vector<Point>& points) 
     return static_cast<bool>(file);
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,8 +118,10 @@ int main(int argc, char** argv) {
     const std::vector<Point> points = automation();
     if (!writeInput(input) || !writeAutomation(automationFile, points)) return failed("cannot write the input files");
 
-    const std::string command = quoted(tool) + " render " + quoted(bundle) + " " + quoted(input) + " " + quoted(output) +
-                                " --gain 4 --bias 0.5 --automation " + quoted(automationFile);
+    using test_support::shellQuoted;
+    const std::string command = shellQuoted(tool) + " render " + shellQuoted(bundle) + " " + shellQuoted(input) + " " +
+                                shellQuoted(output) + " --gain 4 --bias 0.5 --automation " +
+                                shellQuoted(automationFile);
     const auto began = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) return failed("failed: " + command);
     std::printf("the tool took %.2f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());

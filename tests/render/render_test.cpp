@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/bundle_path.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -90,12 +91,7 @@ Audio readAudio(const fs::path& path) {
     return ::testing::AssertionSuccess();
 }
 
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::fileContents;
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -131,18 +127,12 @@ class RenderTest : public ::testing::Test {
 protected:
     ToolRun render(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"render", test_support::bundlePath()});
-        std::string command = quoted(EMBERDRIVE_TEST_EMBERHOST);
-        for (const std::string& argument : arguments) command += " " + quoted(argument);
+        std::string command = test_support::shellQuoted(EMBERDRIVE_TEST_EMBERHOST);
+        for (const std::string& argument : arguments) command += " " + test_support::shellQuoted(argument);
         const fs::path err = scratch_.path() / "stderr";
-        command += " >/dev/null 2>" + quoted(err.string());
+        command += " >/dev/null 2>" + test_support::shellQuoted(err.string());
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contents(err)};
-    }
-
-    static std::string quoted(const std::string& word) {
-        std::string text = "'";
-        for (const char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return text + "'";
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileContents(err)};
     }
 
     fs::path file(const std::string& name) const { return temp_.path() / name; }
@@ -310,7 +300,7 @@ TEST_P(FailingRenderTest, LeavesThePreviousOutputAndNoOtherFile) {
     const ToolRun run = render(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     for (const std::string& part : GetParam().message) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-    EXPECT_EQ(contents(file("out.wav")), "the previous take");
+    EXPECT_EQ(fileContents(file("out.wav")), "the previous take");
     EXPECT_EQ(namesIn(temp_.path()), (std::set<std::string>{"in.wav", "out.wav"}));
 }
 
@@ -391,7 +381,7 @@ TEST_P(StoppedRenderTest, LeavesThePreviousOutputAndNoOtherFile) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), GetParam().signal);
 
-    EXPECT_EQ(contents(file("out.wav")), "the previous take");
+    EXPECT_EQ(fileContents(file("out.wav")), "the previous take");
     EXPECT_EQ(namesIn(temp_.path()), (std::set<std::string>{"in.wav", "out.wav"}));
 }
 

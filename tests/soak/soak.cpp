@@ -28,6 +28,7 @@
 #include "host/text.h"
 #include "tests/support/bundle_path.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/state_bytes.h"
 
 namespace {
 
@@ -42,13 +43,6 @@ struct Counts {
 [[noreturn]] void fault(const std::string& what, uint64_t block) {
     std::fprintf(stderr, "FAULT at block %" PRIu64 ": %s\n", block, what.c_str());
     std::exit(1);
-}
-
-std::vector<uint8_t> bytesOf(float gain, float bias) {
-    std::vector<uint8_t> bytes(8);
-    std::memcpy(bytes.data(), &gain, 4);
-    std::memcpy(bytes.data() + 4, &bias, 4);
-    return bytes;
 }
 
 class Soak {
@@ -145,9 +139,10 @@ private:
         const float gainExpected = static_cast<float>(std::clamp(static_cast<double>(gain), 0.1, 10.0));
         const float biasExpected = static_cast<float>(std::clamp(static_cast<double>(bias), -2.5, 2.5));
         for (auto& p : processors_) {
-            host::MemoryStream stream(bytesOf(gain, bias));
+            host::MemoryStream stream(test_support::stateBytes(gain, bias));
             if (p->component().setState(stream.stream()) != kResultOk) fault("setState refused a state", counts_.blocks);
-            if (saved(*p) != bytesOf(gainExpected, biasExpected)) fault("the loaded state does not round-trip", counts_.blocks);
+            if (saved(*p) != test_support::stateBytes(gainExpected, biasExpected))
+                fault("the loaded state does not round-trip", counts_.blocks);
         }
         ++counts_.loads;
     }
