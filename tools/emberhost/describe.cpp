@@ -218,12 +218,8 @@ int describeCommand(const Arguments& arguments) {
         std::fprintf(stderr, "usage: emberhost describe <bundle>\n");
         return exitUsage;
     }
-    std::string error;
-    std::unique_ptr<host::Module> module = host::Module::load(arguments[0], &error);
-    if (!module) {
-        std::fprintf(stderr, "emberhost: %s\n", error.c_str());
-        return exitFailure;
-    }
+    std::unique_ptr<host::Module> module = loadNamedModule(arguments[0]);
+    if (!module) return exitFailure;
     heading(0, "module");
     line(1, "bundle", quoted(module->bundlePath()));
     line(1, "binary", quoted(module->binaryPath()));
