@@ -10,7 +10,6 @@ if(NOT EMBERDRIVE_MINGW_GXX)
 endif()
 
 find_program(EMBERDRIVE_WINE wine)
-set(EMBERDRIVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows build")
 set(windows_tests OFF)
 if(EMBERDRIVE_BUILD_TESTS AND EMBERDRIVE_WINE AND EXISTS ${EMBERDRIVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(windows_tests ON)
