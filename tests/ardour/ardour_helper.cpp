@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "host/edit_controller.h"
+#include "host/factory.h"
 #include "host/host_application.h"
 #include "host/module.h"
 #include "host/text.h"

@@ -8,6 +8,7 @@
 
 #include "host/component_handler.h"
 #include "host/memory_stream.h"
+#include "host/ref.h"
 #include "tests/controller/controller_test.h"
 
 namespace controller_test {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "host/midi_mapping.h"
 #include "tests/controller/case_name.h"
 #include "tests/controller/controller_test.h"
 

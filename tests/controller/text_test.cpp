@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "host/edit_controller.h"
+#include "host/loader.h"
 #include "host/text.h"
 #include "tests/controller/case_name.h"
 #include "tests/controller/controller_test.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/ref.h"
 #include "host/text.h"
 #include "tests/foundation/factory_test.h"
 #include "tests/foundation/identifiers.h"

@@ -4,6 +4,7 @@
 #include "host/host_application.h"
 
 #include <string>
+#include "host/ref.h"
 #include "tests/foundation/factory_test.h"
 #include "tests/foundation/identifiers.h"
 

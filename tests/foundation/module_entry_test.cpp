@@ -7,6 +7,9 @@
 #include <string>
 
 #include "host/bundle.h"
+#include "host/factory.h"
+#include "host/module.h"
+#include "host/ref.h"
 #include "tests/foundation/bundle_copy.h"
 #include "tests/support/bundle_path.h"
 #include "tests/support/module_test.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ref.h"
 #include "tests/foundation/factory_test.h"
 #include "tests/foundation/identifiers.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ref.h"
 #include "tests/foundation/object_test.h"
 
 namespace foundation {

@@ -34,6 +34,7 @@
 #include "host/host_application.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
+#include "host/ref.h"
 
 namespace fuzz {
 namespace {

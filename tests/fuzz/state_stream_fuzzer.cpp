@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "host/component.h"
 #include "host/edit_controller.h"
 #include "host/memory_stream.h"
 #include "host/processor.h"

@@ -3,6 +3,7 @@
 // llvm-objdump in objdump_agreement_test.cpp.
 
 #include "host/macho/fixups.h"
+#include "host/macho/image_layout.h"
 
 #include <cstdint>
 #include <string>

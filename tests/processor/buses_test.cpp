@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/processor.h"
 #include "processor_support.h"
 
 namespace processor {

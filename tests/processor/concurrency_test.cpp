@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "golden.h"
 #include "host/memory_stream.h"
+#include "host/parameter_changes.h"
 #include "processor_support.h"
 
 namespace processor {

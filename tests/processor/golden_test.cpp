@@ -2,6 +2,7 @@
 // bit for bit, however the host cuts the blocks and on whichever side of a
 // block edge it puts the changes.
 
+#include "golden.h"
 #include "processor_support.h"
 
 #include <cstdint>

@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "host/parameter_changes.h"
+#include "host/process_data.h"
+#include "host/processor.h"
 #include "processor_support.h"
 
 namespace processor {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dsp/engine.h"
+#include "host/audio_processor.h"
+#include "host/processor.h"
 #include "host/text.h"
 #include "processor_support.h"
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "host/host_object.h"
+#include "host/parameter_changes.h"
+#include "host/process_data.h"
+#include "host/processor.h"
 #include "processor_support.h"
 
 namespace processor {

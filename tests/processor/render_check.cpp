@@ -26,10 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "host/factory.h"
 #include "host/module.h"
-#include "host/processor.h"
-#include "host/process_data.h"
 #include "host/parameter_changes.h"
+#include "host/process_data.h"
+#include "host/processor.h"
 #include "host/text.h"
 #include "tests/support/files.h"
 

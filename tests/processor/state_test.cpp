@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/memory_stream.h"
+#include "host/processor.h"
 #include "processor_support.h"
 
 namespace processor {

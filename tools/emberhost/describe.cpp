@@ -10,7 +10,9 @@
 
 #include "host/component.h"
 #include "host/edit_controller.h"
+#include "host/factory.h"
 #include "host/host_application.h"
+#include "host/loader.h"
 #include "host/module.h"
 #include "host/result.h"
 #include "host/text.h"

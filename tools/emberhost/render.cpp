@@ -21,8 +21,10 @@
 
 #include "host/component.h"
 #include "host/edit_controller.h"
+#include "host/factory.h"
 #include "host/host_application.h"
 #include "host/module.h"
+#include "host/parameter_changes.h"
 #include "host/process_data.h"
 #include "host/processor.h"
 #include "host/result.h"
