@@ -14,6 +14,8 @@ namespace macho_test {
 std::string fixturePath();
 // The same fixture with an import that nothing provides.
 std::string missingImportFixturePath();
+// The Mach-O binary inside a macOS bundle folder.
+std::string bundleBinary(const std::string& bundle);
 // llvm-objdump, or empty.
 std::string objdumpPath();
 

@@ -32,16 +32,15 @@
 namespace {
 
 using namespace host::macho;
+using macho_test::bundleBinary;
 namespace fs = std::filesystem;
-
-std::string binaryOf(const std::string& bundle) { return bundle + "/Contents/MacOS/emberdrive"; }
 
 class MacosBundleTest : public testing::Test {
 protected:
     void SetUp() override {
         bundle = test_support::macosBundlePath();
-        if (bundle.empty() || !fs::exists(binaryOf(bundle))) GTEST_SKIP() << "the macOS module was not built";
-        file = macho_test::readBytes(binaryOf(bundle));
+        if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
+        file = macho_test::readBytes(bundleBinary(bundle));
         std::string error;
         ASSERT_TRUE(readImageLayout(file, layout, error)) << error;
     }
@@ -123,7 +122,7 @@ struct LoadedModule {
 };
 
 TEST_F(MacosBundleTest, RunsThroughTheLoader) {
-    LoadedModule module(binaryOf(bundle));
+    LoadedModule module(bundleBinary(bundle));
     auto getPluginFactory = module.function<IPluginFactory*()>("GetPluginFactory");
     auto bundleEntry = module.function<bool(void*)>("bundleEntry");
     auto bundleExit = module.function<bool()>("bundleExit");
@@ -145,13 +144,13 @@ TEST_F(MacosBundleTest, RunsThroughTheLoader) {
 
 TEST_F(MacosBundleTest, EntryFindsTheBundleFoldersThroughALink) {
     const std::string probe = test_support::macosProbeBundlePath();
-    if (probe.empty() || !fs::exists(binaryOf(probe)))
+    if (probe.empty() || !fs::exists(bundleBinary(probe)))
         GTEST_SKIP() << "the macOS test build of the module was not built";
     test_support::TempFolder scratch;
     const fs::path link = scratch.path() / "linked.vst3";
     fs::create_directory_symlink(fs::absolute(probe), link);
 
-    LoadedModule module(binaryOf(link.string()));
+    LoadedModule module(bundleBinary(link.string()));
     auto bundleEntry = module.function<bool(void*)>("bundleEntry");
     auto bundleExit = module.function<bool()>("bundleExit");
     auto refs = module.function<int32_t()>("emberdriveProbeRefs");

@@ -21,9 +21,8 @@
 namespace {
 
 using namespace host::macho;
+using macho_test::bundleBinary;
 using macho_test::DumpedFixup;
-
-std::string binaryOf(const std::string& bundle) { return bundle + "/Contents/MacOS/emberdrive"; }
 
 struct Subject {
     const char* name;
@@ -111,9 +110,10 @@ TEST_P(ObjdumpAgreementTest, Exports) {
 
 INSTANTIATE_TEST_SUITE_P(Binaries, ObjdumpAgreementTest,
                          testing::Values(Subject{"fixture", macho_test::fixturePath},
-                                         Subject{"module", [] { return binaryOf(test_support::macosBundlePath()); }},
+                                         Subject{"module",
+                                                 [] { return bundleBinary(test_support::macosBundlePath()); }},
                                          Subject{"probeModule",
-                                                 [] { return binaryOf(test_support::macosProbeBundlePath()); }}),
+                                                 [] { return bundleBinary(test_support::macosProbeBundlePath()); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
