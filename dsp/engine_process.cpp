@@ -74,11 +74,22 @@ inline void load(Registers& r, const Engine* e) {
     r.downsamplerState = copyState(e->downsamplerState);
 }
 
-inline void store(Engine* e, const Registers& r) {
-    e->biasValue = r.biasValue;
-    e->gainValue = r.gainValue;
-    e->biasOffset = r.biasOffset;
-    e->gainReciprocal = r.gainReciprocal;
+// The glides' values where the saturator stands. In a gliding run the
+// glides themselves are already a step further on (see processRun). The
+// field names are the record's, so the guard's checks read these too.
+struct GlideValues {
+    float biasValue, gainValue, biasOffset, gainReciprocal;
+};
+
+inline GlideValues glideValues(const Registers& r) {
+    return {r.biasValue, r.gainValue, r.biasOffset, r.gainReciprocal};
+}
+
+inline void store(Engine* e, const Registers& r, const GlideValues& g) {
+    e->biasValue = g.biasValue;
+    e->gainValue = g.gainValue;
+    e->biasOffset = g.biasOffset;
+    e->gainReciprocal = g.gainReciprocal;
     e->previousInput = r.previousInput;
     e->previousIntegral = r.previousIntegral;
     e->upsamplerState = copyState(r.upsamplerState);
@@ -99,7 +110,8 @@ struct Gliding {
 };
 
 // Assigned field by field, so no compiler turns it into a call to memcpy.
-ENGINE_INLINE void repeatLanes(GlideLanes& g, const Registers& r) {
+template <class State>
+ENGINE_INLINE void repeatLanes(GlideLanes& g, const State& r) {
     g.gain = lanesOf(r.gainValue);
     g.bias = lanesOf(r.biasValue);
     g.biasOffset = lanesOf(r.biasOffset);
@@ -111,15 +123,15 @@ ENGINE_INLINE void repeatLanes(GlideLanes& g, const Registers& r) {
 // steps of a step can run first. The derived values are then computed for
 // all lanes at once: they always equal the curve at the bias and the
 // reciprocal of the gain (saturatorGlide keeps them so). Unused lanes repeat
-// the last value.
-template <Gliding glides, int Used>
-ENGINE_INLINE GlideLanes glideLanes(Registers& r, const GlideLanes& settled) {
-    GlideLanes g = {settled.gain, settled.bias, settled.biasOffset, settled.gainReciprocal};
+// the last value. Only the running glides' lanes in `g` are rewritten; a
+// settled glide's lanes keep repeating its value.
+template <Gliding glides, int Used, class State>
+ENGINE_INLINE void glideLanes(State& r, GlideLanes& g) {
     float gain[4], bias[4];
     for (int lane = 0; lane < 4; ++lane) {
         if (lane < Used) {
             if constexpr (glides.bias) glideBias(r);
-            if constexpr (glides.gain) glideGain(r);
+            if constexpr (glides.gain) glideGainRunning(r);
         }
         gain[lane] = r.gainValue;
         bias[lane] = r.biasValue;
@@ -134,7 +146,6 @@ ENGINE_INLINE GlideLanes glideLanes(Registers& r, const GlideLanes& settled) {
         g.gainReciprocal = fastReciprocal(g.gain);
         r.gainReciprocal = g.gainReciprocal[Used - 1];
     }
-    return g;
 }
 
 struct Oversampled {
@@ -142,34 +153,25 @@ struct Oversampled {
 };
 
 // One host sample up to the oversampled rate.
-ENGINE_INLINE Oversampled oversample(Registers& r, float x) {
+template <class State>
+ENGINE_INLINE Oversampled oversample(State& r, float x) {
     const float u = (x * static_cast<float>(kEngineOversampling)) * r.upsampler.b0;
     const float first = upsampleInput(r.upsampler, r.upsamplerState, u);
     return {first, upsampleZero(r.upsampler, r.upsamplerState)};
 }
 
-// One or two host samples up to the oversampled rate and through the
-// saturator, their two or four oversampled samples side by side in one
-// register.
-template <Gliding glides, int Hosts>
-ENGINE_INLINE Lanes oversampleAndSaturate(Registers& r, const GlideLanes& settled, const float* input) {
-    constexpr int used = kEngineOversampling * Hosts;
-    const Oversampled a = oversample(r, input[0]);
-    const Oversampled b = Hosts == 2 ? oversample(r, input[1]) : a;
-    const Lanes samples = {a.first, a.second, b.first, b.second};
-    if constexpr (glides.gain || glides.bias) {
-        const GlideLanes g = glideLanes<glides, used>(r, settled);
-        return saturatorApplyLanes<used>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
-    } else {
-        return saturatorApplyLanes<used>(r, samples, settled.gain, settled.bias, settled.biasOffset,
-                                         settled.gainReciprocal);
-    }
+// The oversampled samples of one or two host samples through the saturator,
+// side by side in one register, with the glides' values for each.
+template <int Used, class State>
+ENGINE_INLINE Lanes saturate(State& r, const GlideLanes& g, Lanes samples) {
+    return saturatorApplyLanes<Used>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
 }
 
 // Two oversampled samples back down to one host sample. The down-sampler's
 // phase is 0 at every host sample (it is always handed pairs), so the first
 // of the pair is the one that is kept.
-ENGINE_INLINE float decimate(Registers& r, float first, float second) {
+template <class State>
+ENGINE_INLINE float decimate(State& r, float first, float second) {
     const float w1 = downsampleFeedback(r.downsampler, r.downsamplerState, first);
     const float y = downsampleNumerator(r.downsampler, r.downsamplerState, w1);
     downsampleShift(r.downsamplerState, w1);
@@ -183,93 +185,180 @@ ENGINE_INLINE void decimate(Registers& r, Lanes y, uint32_t hosts, float* output
     if (hosts == 2) output[1] = decimate(r, y[2], y[3]);
 }
 
-// What the up-sampling and saturation stage leaves at the end of a chunk,
-// for the guard: by the time the down-sampler has finished that chunk, the
-// stage is already one step into the next.
-struct ChunkEnd {
-    float nonFinite;  // of the glides, the saturator's memory and the up-sampler
-    float biasValue, gainValue, biasOffset, gainReciprocal;
-};
-
-ENGINE_INLINE ChunkEnd chunkEnd(const Registers& r) {
-    return {(glidesNonFinite(r) + saturatorNonFinite(r)) + filterNonFinite(r.upsamplerState), r.biasValue,
-            r.gainValue, r.biasOffset, r.gainReciprocal};
+// One whole step up to the oversampled rate: two host samples, four lanes.
+template <class State>
+ENGINE_INLINE Lanes upsampleStep(State& r, const float* input) {
+    const Oversampled a = oversample(r, input[0]);
+    const Oversampled b = oversample(r, input[1]);
+    return Lanes{a.first, a.second, b.first, b.second};
 }
 
-// The whole run in steps of two host samples. The saturator's work on a step
-// takes longer than the down-sampler's recursion spends on one, but depends
-// only on the input, so it runs one step ahead, across chunk edges too:
-// while the recursion works on one step, the next is already being
-// up-sampled and saturated. Inputs are always read before the outputs at the
-// same places are written, so the two buffers may be the same memory.
+// Whole chunks. Of a step's three stages, only the down-sampler's recursion
+// has to wait for the step before; the up-sampler's shorter recursion and
+// the saturator depend on the input alone. So the up-sampler runs two steps
+// ahead of the down-sampler and the saturator (with the glides' values it
+// needs) one step ahead, and each step's work is placed around the first
+// output of the step being given, so that the recursion's operations never
+// queue behind a whole step's worth of other work. Inputs are always read
+// before the outputs at the same places are written, so the two buffers may
+// be the same memory.
 //
 // The guard sees what the stage-by-stage engine would show it after each
-// chunk: the up-sampling and saturation stage's memory as it stood at the
-// chunk's end, and the down-sampler's once it has finished the chunk. After
-// a recovery the step already taken into the next chunk is taken again from
-// the recovered state.
+// chunk: every stage's memory as it stood at the chunk's end. Each stage is
+// noted when it reaches the end, before it runs on into the next chunk.
+// After a recovery the pipeline is filled again from the recovered state.
+// In the last chunk the pipeline drains, so the record is whole at its end.
 template <Gliding glides>
-void processRun(Engine* engine, const float* input, float* output, uint32_t count) {
+void processWholeChunks(Engine* engine, const float* input, float* output, uint32_t chunks) {
+    constexpr uint32_t steps = kEngineMaxChunk / 2;
+    static_assert(steps * 2 == kEngineMaxChunk && steps > 2);
     Registers r;
     load(r, engine);
-    GlideLanes settled;
-    repeatLanes(settled, r);
-    uint32_t at = 0, done = 0;
-    // Up-samples and saturates the next step of `hosts` samples.
-    auto take = [&](uint32_t hosts) __attribute__((always_inline)) {
-        const Lanes saturated = hosts == 2 ? oversampleAndSaturate<glides, 2>(r, settled, input + at)
-                                           : oversampleAndSaturate<glides, 1>(r, settled, input + at);
-        at += hosts;
-        return saturated;
+    GlideLanes ahead;  // the glides' lanes for the next step to saturate
+    repeatLanes(ahead, r);
+    auto glide = [&]() __attribute__((always_inline)) {
+        if constexpr (glides.gain || glides.bias) glideLanes<glides, 4>(r, ahead);
     };
-    auto give = [&](Lanes saturated, uint32_t hosts) __attribute__((always_inline)) {
-        decimate(r, saturated, hosts, output + done);
-        done += hosts;
+    uint32_t done = 0;
+    Lanes pending, upsampled;  // the step being given saturated, the next one up-sampled
+    auto fill = [&]() __attribute__((always_inline)) {
+        glide();
+        pending = saturate<4>(r, ahead, upsampleStep(r, input + done));
+        upsampled = upsampleStep(r, input + done + 2);
+        glide();
+    };
+    // Gives one step; `up` and `saturate` say whether the steps two and one
+    // ahead are still taken.
+    auto step = [&](bool up, bool saturateNext) __attribute__((always_inline)) {
+        Lanes upsampledNext = upsampled;
+        if (up) upsampledNext = upsampleStep(r, input + done + 4);
+        output[done] = decimate(r, pending[0], pending[1]);
+        Lanes next = pending;
+        if (saturateNext) {
+            next = saturate<4>(r, ahead, upsampled);
+            if (up) glide();
+        }
+        output[done + 1] = decimate(r, pending[2], pending[3]);
+        done += 2;
+        pending = next;
+        upsampled = upsampledNext;
     };
 
+    fill();
+    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+        const bool more = chunk + 1 < chunks;
+        const uint32_t chunkStart = done;
+        for (uint32_t i = 0; i + 2 < steps; ++i) step(true, true);
+        // The up-sampler and the glides have reached the chunk's end.
+        const GlideValues glidesEnd = glideValues(r);
+        const float upsamplerEnd = filterNonFinite(r.upsamplerState);
+        step(more, true);
+        // So has the saturator.
+        const float saturatorEnd = saturatorNonFinite(r);
+        step(more, more);
+        if (__builtin_expect(((glidesNonFinite(glidesEnd) + upsamplerEnd) + saturatorEnd) +
+                                     filterNonFinite(r.downsamplerState) !=
+                                 0.0f,
+                             0)) {
+            store(engine, r, glidesEnd);
+            engineRecover(engine, output + chunkStart, kEngineMaxChunk);
+            load(r, engine);
+            repeatLanes(ahead, r);
+            if (more) fill();
+        }
+    }
+    store(engine, r, glideValues(r));
+}
+
+// Fewer samples than a chunk, so the guard looks once, at the end. The
+// up-sampler and the saturator run one step ahead of the down-sampler, and
+// the glides one step ahead of them.
+template <Gliding glides>
+void processPart(Engine* engine, const float* input, float* output, uint32_t count) {
+    Registers r;
+    load(r, engine);
+    GlideLanes ahead;  // the glides' lanes for the step at `at`
+    repeatLanes(ahead, r);
+    uint32_t at = 0, done = 0;
+    auto glide = [&]() __attribute__((always_inline)) {
+        if constexpr (glides.gain || glides.bias) {
+            if (count - at >= 2)
+                glideLanes<glides, 4>(r, ahead);
+            else if (count - at == 1)
+                glideLanes<glides, 2>(r, ahead);
+        }
+    };
+    // Up-samples and saturates the next step of `hosts` samples.
+    auto take = [&](uint32_t hosts) __attribute__((always_inline)) {
+        Lanes saturated;
+        if (hosts == 2) {
+            saturated = saturate<4>(r, ahead, upsampleStep(r, input + at));
+        } else {
+            const Oversampled a = oversample(r, input[at]);
+            saturated = saturate<2>(r, ahead, Lanes{a.first, a.second, a.second, a.second});
+        }
+        at += hosts;
+        glide();
+        return saturated;
+    };
+
+    glide();
     uint32_t hosts = count < 2 ? count : 2;
     Lanes pending = take(hosts);
-    for (;;) {
-        // Within a chunk: every step but the chunk's last, each given while
-        // the next one is taken.
-        const uint32_t chunkStart = done;
-        const uint32_t end = count - done < kEngineMaxChunk ? count : done + kEngineMaxChunk;
-        while (end - at >= 2) {
-            const Lanes next = take(2);
-            give(pending, hosts);
-            pending = next;
-            hosts = 2;
-        }
-        if (at < end) {
-            const Lanes next = take(1);
-            give(pending, hosts);
-            pending = next;
-            hosts = 1;
-        }
-        // The chunk's last step: the up-sampling and saturation stage stands
-        // at the chunk's end now, so its memory is noted for the guard
-        // before the stage moves into the next chunk.
-        const ChunkEnd stage = chunkEnd(r);
-        uint32_t nextHosts = count - at < 2 ? count - at : 2;
-        Lanes next = nextHosts > 0 ? take(nextHosts) : pending;
-        give(pending, hosts);
-        if (__builtin_expect(stage.nonFinite + filterNonFinite(r.downsamplerState) != 0.0f, 0)) {
-            store(engine, r);
-            engine->biasValue = stage.biasValue;
-            engine->gainValue = stage.gainValue;
-            engine->biasOffset = stage.biasOffset;
-            engine->gainReciprocal = stage.gainReciprocal;
-            engineRecover(engine, output + chunkStart, done - chunkStart);
-            load(r, engine);
-            repeatLanes(settled, r);
-            at = done;
-            if (nextHosts > 0) next = take(nextHosts);
-        }
-        if (done == count) break;
+    // Here the pending step holds two host samples.
+    while (count - at >= 2) {
+        const Lanes upsampled = upsampleStep(r, input + at);
+        output[done] = decimate(r, pending[0], pending[1]);
+        const Lanes next = saturate<4>(r, ahead, upsampled);
+        at += 2;
+        glide();
+        output[done + 1] = decimate(r, pending[2], pending[3]);
+        done += 2;
         pending = next;
-        hosts = nextHosts;
     }
-    store(engine, r);
+    if (at < count) {
+        const Lanes next = take(1);
+        decimate(r, pending, hosts, output + done);
+        done += hosts;
+        pending = next;
+        hosts = 1;
+    }
+    decimate(r, pending, hosts, output + done);
+    store(engine, r, glideValues(r));
+    if (__builtin_expect(!engineMemoryIsFinite(engine), 0)) engineRecover(engine, output, count);
+}
+
+// First the whole chunks, then what is left; each part holds the record in
+// locals while it runs.
+template <Gliding glides>
+void processRun(Engine* engine, const float* input, float* output, uint32_t count) {
+    const uint32_t chunks = count / kEngineMaxChunk;
+    const uint32_t whole = chunks * kEngineMaxChunk;
+    if (chunks > 0) processWholeChunks<glides>(engine, input, output, chunks);
+    if (whole < count) processPart<glides>(engine, input + whole, output + whole, count - whole);
+}
+
+// A block of one sample, straight on the record. The fused loop's set-up
+// (the record into locals and back, the step taken ahead) costs more than
+// one sample, and hosts that automate finely do call with single samples.
+// The sample is one chunk, so the guard looks once, at its end.
+template <Gliding glides>
+void processOne(Engine* e, const float* input, float* output) {
+    const Oversampled x = oversample(*e, input[0]);
+    GlideLanes g;
+    repeatLanes(g, *e);
+    glideLanes<glides, 2>(*e, g);
+    const Lanes y = saturate<2>(*e, g, Lanes{x.first, x.second, x.second, x.second});
+    output[0] = decimate(*e, y[0], y[1]);
+    if (__builtin_expect(!engineMemoryIsFinite(e), 0)) engineRecover(e, output, 1);
+}
+
+template <Gliding glides>
+void process(Engine* engine, const float* input, float* output, uint32_t count) {
+    if (count == 1)
+        processOne<glides>(engine, input, output);
+    else
+        processRun<glides>(engine, input, output, count);
 }
 
 }  // namespace
@@ -281,11 +370,11 @@ void engineProcess(Engine* engine, const float* input, float* output, uint32_t c
     const bool gain = engine->gainValue != engine->gainTarget;
     const bool bias = engine->biasValue != engine->biasTarget;
     if (gain && bias)
-        processRun<Gliding{true, true}>(engine, input, output, count);
+        process<Gliding{true, true}>(engine, input, output, count);
     else if (gain)
-        processRun<Gliding{true, false}>(engine, input, output, count);
+        process<Gliding{true, false}>(engine, input, output, count);
     else if (bias)
-        processRun<Gliding{false, true}>(engine, input, output, count);
+        process<Gliding{false, true}>(engine, input, output, count);
     else
-        processRun<Gliding{false, false}>(engine, input, output, count);
+        process<Gliding{false, false}>(engine, input, output, count);
 }

@@ -33,6 +33,15 @@ inline bool glideGain(State& s) {
     return true;
 }
 
+// glideGain without its comparison, for a glide known to be running. Once
+// the gain has snapped, further steps give the target again for every
+// target (the distance is 0 or NaN, neither of which is "far"), so the
+// comparison only saves work and never changes a bit.
+template <class State>
+inline void glideGainRunning(State& s) {
+    s.gainValue = smootherStepRelative(s.gainValue, s.gainTarget, s.smoothingPole, s.stickyThresholdSquared);
+}
+
 // Advances both glides by one oversampled sample and refreshes the value
 // derived from each one that moved. The derived values therefore always
 // equal biasOffset = saturationCurve(biasValue) and gainReciprocal =

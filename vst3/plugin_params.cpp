@@ -55,12 +55,17 @@ static void applyQueue(Plugin* plugin, IParamValueQueue* queue, bool before, boo
 // lock alone: taking and releasing it would change nothing, and the
 // exchange is the most expensive instruction of a short block. A state call
 // that starts meanwhile is simply ordered after this edge.
-void processParams(Plugin* plugin, ProcessData* data, bool before) {
+BlockChanges blockChanges(ProcessData* data) {
     IParameterChanges* changes = data ? data->inputParameterChanges : nullptr;
-    const int32_t queues = changes ? changes->vtbl->getParameterCount(changes) : 0;
-    if (queues <= 0 && lockedFlag(&plugin->parametersSynced)) return;
+    return {changes, changes ? changes->vtbl->getParameterCount(changes) : 0};
+}
+
+void processParams(Plugin* plugin, const BlockChanges& block, bool before) {
+    if (block.queues <= 0 && lockedFlag(&plugin->parametersSynced)) return;
     const bool locked = spinLockTry(&plugin->parameterLock);
     if (locked && !lockedFlag(&plugin->parametersSynced)) handOff(plugin);
-    for (int32_t i = 0; i < queues; ++i) applyQueue(plugin, changes->vtbl->getParameterData(changes, i), before, locked);
+    IParameterChanges* changes = block.changes;
+    for (int32_t i = 0; i < block.queues; ++i)
+        applyQueue(plugin, changes->vtbl->getParameterData(changes, i), before, locked);
     if (locked) spinLockRelease(&plugin->parameterLock);
 }

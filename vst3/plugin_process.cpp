@@ -96,7 +96,8 @@ static bool collectChannels(Plugin* plugin, const ProcessData* data) {
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
     Plugin* plugin = pluginFromAudioProcessor(self);
     const unsigned int hostMode = enterFlushToZero();
-    processParams(plugin, data, true);
+    const BlockChanges changes = blockChanges(data);
+    processParams(plugin, changes, true);
     // A block that is not the mono block of floats (a missing buffer,
     // channels more or fewer than one, 64-bit samples) is answered as an
     // inactive processor answers any block: with silence, and with the engine
@@ -107,7 +108,7 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
                       static_cast<uint32_t>(data->numSamples));
     else if (data)
         writeSilence(data);
-    processParams(plugin, data, false);
+    processParams(plugin, changes, false);
     restoreFloatMode(hostMode);
     return kResultOk;
 }

@@ -208,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Bits, FloatMode,
                                          ModeCase{"neitherRoundingUp", 0x4000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An empty change list that notes the floating-point mode whenever the
-// processor asks for its count, which it does at both edges of the block,
-// inside the call.
+// A change list of one empty queue that notes the floating-point mode
+// whenever the processor asks for the queue, which it does at both edges of
+// the block, inside the call.
 struct ModeProbe {
     const IParameterChangesVtbl* vtbl = &table;
     std::vector<unsigned int> modes;
@@ -222,11 +222,11 @@ struct ModeProbe {
         return kNoInterface;
     }
     static uint32_t count(IParameterChanges*) { return 1; }
-    static int32_t getParameterCount(IParameterChanges* self) {
+    static int32_t getParameterCount(IParameterChanges*) { return 1; }
+    static IParamValueQueue* getParameterData(IParameterChanges* self, int32_t) {
         of(self).modes.push_back(_mm_getcsr());
-        return 0;
+        return nullptr;
     }
-    static IParamValueQueue* getParameterData(IParameterChanges*, int32_t) { return nullptr; }
     static IParamValueQueue* addParameterData(IParameterChanges*, const ParamID*, int32_t*) { return nullptr; }
     static constexpr IParameterChangesVtbl table = {
         .queryInterface = queryInterface,
