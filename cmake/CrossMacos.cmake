@@ -25,13 +25,9 @@ ExternalProject_Add(emberdrive_macos
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DEMBERDRIVE_HOST_SIDE=OFF
     -DEMBERDRIVE_CROSS=OFF
+    -DEMBERDRIVE_PROBE_MODULE=${EMBERDRIVE_BUILD_TESTS}
   # The inner build knows its own dependencies; run it every time so that an
   # edited source is rebuilt.
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${EMBERDRIVE_MACOS_BINARY} ${EMBERDRIVE_MACOS_PROBE_BUNDLE}/Contents/MacOS/emberdrive
   INSTALL_COMMAND "")
-
-# The loader's tests read the bundle; they are defined before this file is read.
-if(TARGET emberdrive_macho_tests)
-  add_dependencies(emberdrive_macho_tests emberdrive_macos)
-endif()

@@ -10,7 +10,6 @@ if(NOT EMBERDRIVE_MINGW_GXX)
 endif()
 
 find_program(EMBERDRIVE_WINE wine)
-set(EMBERDRIVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows build")
 set(windows_tests OFF)
 if(EMBERDRIVE_BUILD_TESTS AND EMBERDRIVE_WINE AND EXISTS ${EMBERDRIVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(windows_tests ON)
@@ -32,14 +31,25 @@ ExternalProject_Add(emberdrive_windows
     -DEMBERDRIVE_HOST_SIDE=${windows_tests}
     -DEMBERDRIVE_TOOLS=OFF
     -DEMBERDRIVE_CROSS=OFF
+    -DEMBERDRIVE_PROBE_MODULE=${EMBERDRIVE_BUILD_TESTS}
     -DEMBERDRIVE_GOOGLETEST_SOURCE=${EMBERDRIVE_GOOGLETEST_SOURCE}
   # The inner build knows its own dependencies; run it every time so that an
   # edited source is rebuilt.
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 
+# The Windows build's programs run side by side, as many as there are cores
+# but no more than four; the outer run counts them as that many processors.
 if(windows_tests)
+  include(ProcessorCount)
+  ProcessorCount(windows_jobs)
+  if(windows_jobs LESS 1)
+    set(windows_jobs 1)
+  elseif(windows_jobs GREATER 4)
+    set(windows_jobs 4)
+  endif()
   add_test(NAME windows-suite
-    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${windows_dir} --output-on-failure --no-tests=error)
-  set_tests_properties(windows-suite PROPERTIES TIMEOUT 900)
+    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${windows_dir} --output-on-failure --no-tests=error
+            --parallel ${windows_jobs})
+  set_tests_properties(windows-suite PROPERTIES TIMEOUT 900 PROCESSORS ${windows_jobs})
 endif()

@@ -4,6 +4,11 @@
 # EMBERDRIVE_BENCHMARKS=OFF the benchmark.
 #
 # Sets EMBERDRIVE_BUILD_TESTS and EMBERDRIVE_BUILD_BENCHMARKS.
+
+# Where the Windows build compiles GoogleTest from (cmake/CrossWindows.cmake
+# hands it on; tests/CMakeLists.txt reads it there).
+set(EMBERDRIVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows build")
+
 set(EMBERDRIVE_BUILD_TESTS OFF)
 set(EMBERDRIVE_BUILD_BENCHMARKS OFF)
 if(NOT EMBERDRIVE_HOST_SIDE)

@@ -1,29 +1,53 @@
-# emberdrive_add_gtest(<target> [<gtest_discover_tests arguments>...])
+# emberdrive_add_gtest(<target> [MACOS] [MACOS_FILTER <filter>] [<gtest_discover_tests arguments>...])
 #
-# Registers a GoogleTest program with CTest. Natively every test becomes its
-# own CTest through gtest_discover_tests, with the arguments given. In a cross
-# build the program runs under an emulator (Wine), where every start costs a
-# tenth of a second or more and discovery would start each program during the
-# build too: there the program is one CTest,
+# Registers a GoogleTest program with CTest, the one way every suite and its
+# Windows and macOS variants are registered.
+#
+# Natively every test becomes its own CTest through gtest_discover_tests,
+# with the arguments given. With MACOS, and where this build makes the macOS
+# module and the Mach-O loader, the whole program runs once more as the CTest
+# <prefix>macos (TEST_PREFIX, or the target and a dot), against the macOS
+# module: EMBERDRIVE_BUNDLE and EMBERDRIVE_PROBE_BUNDLE name its bundles and
+# EMBERDRIVE_COEFFICIENTS=macos its golden coefficient set. MACOS_FILTER is
+# that run's --gtest_filter.
+#
+# In the Windows cross build the program runs under an emulator (Wine),
+# where every start costs a tenth of a second or more and discovery would
+# start each program during the build too: there the program is one CTest,
 # named after TEST_PREFIX without its trailing dot (or after the target), and
-# runs all its tests in a single start. TEST_FILTER, EXTRA_ARGS,
+# runs all its tests in a single start; the native build runs that build's
+# tests as windows-suite (cmake/CrossWindows.cmake). TEST_FILTER, EXTRA_ARGS,
 # WORKING_DIRECTORY and PROPERTIES apply to that CTest too.
 include(GoogleTest)
 
 function(emberdrive_add_gtest target)
-  if(NOT CMAKE_CROSSCOMPILING)
-    gtest_discover_tests(${target} ${ARGN})
-    return()
-  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 variant "MACOS" "MACOS_FILTER" "")
+  set(discovery ${variant_UNPARSED_ARGUMENTS})
   # Discovery's other keywords are named only so that they end the lists
-  # before them; a single CTest has no use for them.
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_PRETTY_TYPES;NO_PRETTY_VALUES"
+  # before them.
+  cmake_parse_arguments(arg "NO_PRETTY_TYPES;NO_PRETTY_VALUES"
     "TEST_PREFIX;TEST_SUFFIX;TEST_FILTER;TEST_LIST;WORKING_DIRECTORY;DISCOVERY_TIMEOUT;DISCOVERY_MODE;XML_OUTPUT_DIR"
-    "EXTRA_ARGS;PROPERTIES")
+    "EXTRA_ARGS;PROPERTIES" ${discovery})
   string(REGEX REPLACE "[.:_-]+$" "" name "${arg_TEST_PREFIX}")
   if(name STREQUAL "")
     set(name ${target})
   endif()
+
+  if(NOT CMAKE_CROSSCOMPILING)
+    gtest_discover_tests(${target} ${discovery})
+    if(variant_MACOS AND TARGET emberdrive_macos AND TARGET emberdrive_macho)
+      set(filter "")
+      if(variant_MACOS_FILTER)
+        set(filter "--gtest_filter=${variant_MACOS_FILTER}")
+      endif()
+      add_dependencies(${target} emberdrive_macos)
+      add_test(NAME ${name}.macos COMMAND ${target} ${filter})
+      set_tests_properties(${name}.macos PROPERTIES ENVIRONMENT
+        "EMBERDRIVE_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE};EMBERDRIVE_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE};EMBERDRIVE_COEFFICIENTS=macos")
+    endif()
+    return()
+  endif()
+
   set(arguments ${arg_EXTRA_ARGS})
   if(arg_TEST_FILTER)
     list(APPEND arguments --gtest_filter=${arg_TEST_FILTER})

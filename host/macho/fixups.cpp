@@ -27,11 +27,42 @@ std::string unknownOpcode(uint8_t byte) {
     return std::string("unknown opcode 0x") + digits[byte >> 4] + "0";
 }
 
-class RebaseDecoder {
+// What the rebase and the bind decoders share: the cursor over the opcodes,
+// a failure named after the stream and its place, numbers and slots.
+class OpcodeDecoder {
+protected:
+    OpcodeDecoder(std::span<const uint8_t> opcodes, const char* stream, std::span<const Segment> segments,
+                  std::string& error)
+        : cursor_(opcodes), segments_(segments), stream_(stream), error_(error) {}
+
+    bool fail(const std::string& reason) {
+        error_ = where(stream_, cursor_) + ": " + reason;
+        return false;
+    }
+
+    bool uleb(uint64_t& value) {
+        return cursor_.readUleb(value) || fail("a number runs past the end or overflows");
+    }
+
+    // The slot a fixup writes lies inside its segment.
+    bool slotInImage(const Slot& slot) {
+        return slotInSegment(slot, segments_) || fail("slot " + std::to_string(slot.offset) + " of segment " +
+                                                      std::to_string(slot.segment) + " lies outside the image");
+    }
+
+    ByteCursor cursor_;
+
+private:
+    std::span<const Segment> segments_;
+    const char* stream_;
+    std::string& error_;
+};
+
+class RebaseDecoder : OpcodeDecoder {
 public:
     RebaseDecoder(std::span<const uint8_t> opcodes, std::span<const Segment> segments, std::vector<Slot>& slots,
                   std::string& error)
-        : cursor_(opcodes), segments_(segments), slots_(slots), error_(error) {}
+        : OpcodeDecoder(opcodes, "rebase", segments, error), slots_(slots) {}
 
     bool run() {
         while (!cursor_.atEnd()) {
@@ -70,43 +101,33 @@ public:
     }
 
 private:
-    bool fail(const std::string& reason) {
-        error_ = where("rebase", cursor_) + ": " + reason;
-        return false;
-    }
-
-    bool uleb(uint64_t& value) {
-        return cursor_.readUleb(value) || fail("a number runs past the end or overflows");
-    }
-
     // Rebases `count` slots, stepping one pointer plus `skip` bytes after each.
     // A slot outside its segment ends the loop, so a huge count costs nothing.
     bool repeat(uint64_t count, uint64_t skip) {
         for (uint64_t i = 0; i < count; ++i) {
             if (type_ != kRebaseTypePointer)
                 return fail("rebase type " + std::to_string(type_) + " is not a pointer");
-            if (!slotInSegment(slot_, segments_))
-                return fail("slot " + std::to_string(slot_.offset) + " of segment " +
-                            std::to_string(slot_.segment) + " lies outside the image");
+            if (!slotInImage(slot_)) return false;
             slots_.push_back(slot_);
             slot_.offset += kPointerSize + skip;
         }
         return true;
     }
 
-    ByteCursor cursor_;
-    std::span<const Segment> segments_;
     std::vector<Slot>& slots_;
-    std::string& error_;
     Slot slot_;
     uint8_t type_ = 0;
 };
 
-class BindDecoder {
+const char* bindStreamName(BindTable table) {
+    return table == BindTable::regular ? "bind" : table == BindTable::weak ? "weak bind" : "lazy bind";
+}
+
+class BindDecoder : OpcodeDecoder {
 public:
     BindDecoder(std::span<const uint8_t> opcodes, BindTable table, std::span<const Segment> segments,
                 std::vector<Bind>& binds, std::string& error)
-        : cursor_(opcodes), table_(table), segments_(segments), binds_(binds), error_(error) {
+        : OpcodeDecoder(opcodes, bindStreamName(table), segments, error), table_(table), binds_(binds) {
         // Lazy entries never state their type: they are always pointers.
         if (table == BindTable::lazy) type_ = kBindTypePointer;
     }
@@ -173,18 +194,6 @@ public:
     }
 
 private:
-    bool fail(const std::string& reason) {
-        const char* stream = table_ == BindTable::regular ? "bind"
-                             : table_ == BindTable::weak  ? "weak bind"
-                                                          : "lazy bind";
-        error_ = where(stream, cursor_) + ": " + reason;
-        return false;
-    }
-
-    bool uleb(uint64_t& value) {
-        return cursor_.readUleb(value) || fail("a number runs past the end or overflows");
-    }
-
     // Weak binds coalesce definitions by name across all images; they name no library.
     bool libraryAllowed() { return table_ != BindTable::weak || fail("a library ordinal in the weak bind table"); }
 
@@ -192,20 +201,15 @@ private:
         for (uint64_t i = 0; i < count; ++i) {
             if (type_ != kBindTypePointer) return fail("bind type " + std::to_string(type_) + " is not a pointer");
             if (bind_.symbol.empty()) return fail("a bind without a symbol");
-            if (!slotInSegment(bind_.slot, segments_))
-                return fail("slot " + std::to_string(bind_.slot.offset) + " of segment " +
-                            std::to_string(bind_.slot.segment) + " lies outside the image");
+            if (!slotInImage(bind_.slot)) return false;
             binds_.push_back(bind_);
             bind_.slot.offset += kPointerSize + skip;
         }
         return true;
     }
 
-    ByteCursor cursor_;
     BindTable table_;
-    std::span<const Segment> segments_;
     std::vector<Bind>& binds_;
-    std::string& error_;
     Bind bind_;
     uint8_t type_ = 0;
 };

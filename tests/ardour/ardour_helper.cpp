@@ -20,11 +20,13 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "host/edit_controller.h"
+#include "host/factory.h"
 #include "host/host_application.h"
 #include "host/module.h"
 #include "host/text.h"

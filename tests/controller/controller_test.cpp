@@ -1,25 +1,15 @@
 #include "tests/controller/controller_test.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "host/text.h"
 #include "vst3/ids.h"
 
 namespace controller_test {
 
-std::string bundlePath() {
-    const char* path = std::getenv("EMBERDRIVE_BUNDLE");
-    return path && *path ? path : EMBERDRIVE_TEST_BUNDLE;
-}
-
 void ControllerTest::SetUp() {
-    std::string error;
-    module_ = host::Module::load(bundlePath(), &error);
-    ASSERT_TRUE(module_) << error;
-    factory_ = module_->factory();
-    ASSERT_TRUE(factory_) << "the module has no factory";
+    ModuleTest::SetUp();
+    if (HasFatalFailure()) return;
     controller_ = createController();
     ASSERT_TRUE(controller_) << "the factory creates no edit controller";
     ASSERT_EQ(controller_.initialize(nullptr), kResultOk);
@@ -28,8 +18,7 @@ void ControllerTest::SetUp() {
 void ControllerTest::TearDown() {
     if (controller_) controller_.terminate();
     controller_.reset();
-    factory_.reset();
-    module_.reset();
+    ModuleTest::TearDown();
 }
 
 host::EditController ControllerTest::createController() const {
@@ -51,16 +40,6 @@ std::string shown(const char16* text) {
                                          << controller.normalizedParamToPlain(id, normalized) << " (normalized "
                                          << normalized << "), expected plain " << plain << " (normalized "
                                          << expected << ")";
-}
-
-std::vector<uint8_t> stateBytes(float gain, float bias) {
-    uint32_t words[2];
-    std::memcpy(&words[0], &gain, 4);
-    std::memcpy(&words[1], &bias, 4);
-    std::vector<uint8_t> bytes;
-    for (uint32_t word : words)
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
-    return bytes;
 }
 
 }  // namespace controller_test

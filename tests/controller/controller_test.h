@@ -3,7 +3,6 @@
 // helpers the controller tests share.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,16 +10,13 @@
 
 #include "host/edit_controller.h"
 #include "host/midi_mapping.h"
-#include "host/module.h"
 #include "params/parameters.h"
+#include "tests/support/module_test.h"
+#include "tests/support/state_bytes.h"
 
 namespace controller_test {
 
-// The bundle under test: the build's own, unless EMBERDRIVE_BUNDLE names
-// another (the Windows or macOS module).
-std::string bundlePath();
-
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public test_support::ModuleTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -28,8 +24,6 @@ protected:
     // A second controller from the same factory, not initialized.
     host::EditController createController() const;
 
-    std::unique_ptr<host::Module> module_;
-    host::PluginFactory factory_;
     host::EditController controller_;  // initialized without a context
 };
 
@@ -41,7 +35,7 @@ std::string shown(const char16* text);
 ::testing::AssertionResult holds(const host::EditController& controller, ParamID id, double plain);
 
 // The bytes of a state: two little-endian floats.
-std::vector<uint8_t> stateBytes(float gain, float bias);
+using test_support::stateBytes;
 
 inline constexpr ParamID kUnknownIds[] = {0u, 1u, 0x686af6feu, 0x03b15d5au, 0xffffffffu};
 

@@ -1,11 +1,14 @@
 // The component handler: one reference held, given up only for another
 // handler or an empty pointer, and never called for anything else.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/component_handler.h"
 #include "host/memory_stream.h"
+#include "host/ref.h"
 #include "tests/controller/controller_test.h"
 
 namespace controller_test {

@@ -2,14 +2,19 @@
 // saved bytes handed to the controller, and the same normalized value sent
 // to both. Afterwards both hold the same plain values.
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "host/edit_controller.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
 #include "host/processor.h"
 #include "host/result.h"
-#include "vst3/ids.h"
 #include "tests/controller/controller_test.h"
+#include "vst3/ids.h"
 
 namespace controller_test {
 namespace {

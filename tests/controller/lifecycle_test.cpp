@@ -1,5 +1,6 @@
 // initialize and terminate, with and without a host context.
 
+#include "host/edit_controller.h"
 #include "host/host_application.h"
 #include "tests/controller/controller_test.h"
 

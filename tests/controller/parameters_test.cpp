@@ -3,9 +3,12 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
+#include "host/midi_mapping.h"
 #include "tests/controller/case_name.h"
 #include "tests/controller/controller_test.h"
 

@@ -1,8 +1,9 @@
 // The processor's saved state handed to the controller: what it takes, what
 // it refuses, and that a refusal changes neither value.
 
-#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "host/memory_stream.h"
 #include "tests/controller/controller_test.h"

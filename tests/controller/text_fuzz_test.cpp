@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "tests/controller/controller_test.h"
 #include "tests/controller/guarded_memory.h"
+#include "tests/support/seed.h"
 
 namespace controller_test {
 namespace {
@@ -21,18 +24,11 @@ namespace {
 constexpr char16 kPattern = 0xA5A5;
 constexpr size_t kField = 128;
 
-uint64_t fuzzSeed() {
-    const char* text = std::getenv("EMBERDRIVE_SEED");
-    if (text && *text) return std::strtoull(text, nullptr, 0);
-    std::random_device device;
-    return (static_cast<uint64_t>(device()) << 32) | device();
-}
-
 class Fuzz : public ControllerTest {
 protected:
     void SetUp() override {
         ControllerTest::SetUp();
-        seed_ = fuzzSeed();
+        seed_ = test_support::propertySeed();
         std::cout << "fuzz seed " << seed_ << " (EMBERDRIVE_SEED=" << seed_ << " replays it)\n";
         RecordProperty("seed", std::to_string(seed_));
         random_.seed(seed_);

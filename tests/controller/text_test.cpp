@@ -3,16 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <random>
+#include <string>
 
+#include "host/edit_controller.h"
+#include "host/loader.h"
 #include "host/text.h"
 #include "tests/controller/case_name.h"
 #include "tests/controller/controller_test.h"
 #include "tests/controller/guarded_memory.h"
+#include "tests/support/seed.h"
 
 namespace controller_test {
 namespace {
@@ -251,10 +255,8 @@ bool shownHundredths(const std::string& text, bool* negative, long long* hundred
     return true;
 }
 
-uint32_t testSeed() {
-    const char* text = std::getenv("EMBERDRIVE_SEED");
-    return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : 20240917u;
-}
+// A fixed seed unless EMBERDRIVE_SEED gives another.
+uint32_t testSeed() { return static_cast<uint32_t>(test_support::seedFromEnvironment().value_or(20240917u)); }
 
 // Every text the controller writes reads back, through the controller, to
 // the number it shows; and that number is the plain value cut off to

@@ -3,9 +3,10 @@
 // -0.001), the fixed words for values without a decimal text, and the
 // reader's arithmetic on every platform.
 
+#include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <string>
 

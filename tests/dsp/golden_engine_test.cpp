@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "engine_replay.h"
 #include "golden.h"
@@ -30,28 +33,36 @@ void expectGolden(const golden::Case& c, golden::CoefficientSet set,
                               << actual[first] << " instead of " << expected[first];
 }
 
-TEST(GoldenEngine, MatchesEveryCaseWithBothCoefficientSets) {
+// The coefficient sets a run checks, and whether it cuts the chunks at
+// random lengths (from a fresh seed) instead of the longest allowed.
+struct EngineRun {
+    const char* name;
+    std::vector<golden::CoefficientSet> sets;
+    bool randomChunks;
+};
+
+class GoldenEngineCases : public testing::TestWithParam<EngineRun> {};
+
+TEST_P(GoldenEngineCases, MatchesEveryCase) {
+    const EngineRun& run = GetParam();
     ASSERT_FALSE(cases().empty());
+    const uint64_t seed = run.randomChunks ? testing_support::propertySeed() : 0;
+    SCOPED_TRACE(run.randomChunks ? testing_support::seedNote(seed) : std::string("chunks as long as allowed"));
+    std::mt19937_64 random(seed);
+    golden::ChunkPlanner planner;
+    if (run.randomChunks)
+        planner = [&random](uint32_t limit) { return std::uniform_int_distribution<uint32_t>(1, limit)(random); };
     for (const golden::Case& c : cases()) {
-        for (golden::CoefficientSet set :
-             {golden::CoefficientSet::common, golden::CoefficientSet::macos}) {
-            expectGolden(c, set, golden::runEngine(c, set));
-        }
+        for (golden::CoefficientSet set : run.sets) expectGolden(c, set, golden::runEngine(c, set, planner));
     }
 }
 
-TEST(GoldenEngine, MatchesEveryCaseUnderRandomChunking) {
-    const uint64_t seed = testing_support::propertySeed();
-    SCOPED_TRACE(testing_support::seedNote(seed));
-    std::mt19937_64 random(seed);
-    const golden::ChunkPlanner planner = [&random](uint32_t limit) {
-        return std::uniform_int_distribution<uint32_t>(1, limit)(random);
-    };
-    for (const golden::Case& c : cases()) {
-        expectGolden(c, golden::CoefficientSet::common,
-                     golden::runEngine(c, golden::CoefficientSet::common, planner));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GoldenEngineCases,
+    testing::Values(EngineRun{"WithBothCoefficientSets",
+                              {golden::CoefficientSet::common, golden::CoefficientSet::macos}, false},
+                    EngineRun{"UnderRandomChunking", {golden::CoefficientSet::common}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GoldenEngine, CoefficientSetsGiveDifferentBits) {
     // Otherwise the macOS vectors would check nothing that the common ones do not.

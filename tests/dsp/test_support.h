@@ -1,30 +1,21 @@
 #pragma once
 // Small helpers shared by the engine's tests.
 
-#include <cstdint>
-#include <cstdlib>
-#include <random>
-#include <string>
 #include <bit>
+#include <cstdint>
 
 #include "dsp/engine.h"
+#include "dsp/resampler_coefficients.h"
+#include "tests/support/seed.h"
 
 namespace testing_support {
 
 inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
 inline float fromBits(uint32_t value) { return std::bit_cast<float>(value); }
 
-// Seed for a property test: EMBERDRIVE_SEED replays a failure, otherwise a
-// fresh one. Tests put it into their failure messages.
-inline uint64_t propertySeed() {
-    if (const char* text = std::getenv("EMBERDRIVE_SEED")) return std::strtoull(text, nullptr, 0);
-    return (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-}
-
-inline std::string seedNote(uint64_t seed) {
-    return "seed " + std::to_string(seed) + " (replay with EMBERDRIVE_SEED=" +
-           std::to_string(seed) + ")";
-}
+// The seed of a property test and the note that replays it.
+using test_support::propertySeed;
+using test_support::seedNote;
 
 // An engine as the processor leaves it after activation.
 inline Engine activeEngine(float gain, float bias, float sampleRate = 48000.0f,

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/foundation/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace foundation {
 
@@ -21,7 +21,7 @@ public:
     const std::filesystem::path& bundle() const { return bundle_; }
 
 private:
-    TempFolder folder_;
+    test_support::TempFolder folder_;
     std::filesystem::path bundle_;
 };
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -12,8 +14,9 @@
 
 #include "host/json.h"
 #include "tests/foundation/identifiers.h"
-#include "tests/foundation/temp_folder.h"
-#include "tests/foundation/test_module.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace foundation {
 namespace {
@@ -24,18 +27,8 @@ struct ToolRun {
     std::string out, err;
 };
 
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string shellQuoted(const std::string& word) {
-    std::string quoted = "'";
-    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using test_support::fileContents;
+using test_support::shellQuoted;
 
 class EmberhostTest : public ::testing::Test {
 protected:
@@ -47,12 +40,12 @@ protected:
         const int status = std::system(command.c_str());
         ToolRun result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = contents(out);
-        result.err = contents(err);
+        result.out = fileContents(out);
+        result.err = fileContents(err);
         return result;
     }
 
-    TempFolder temp_;
+    test_support::TempFolder temp_;
 };
 
 size_t occurrences(const std::string& text, const std::string& part) {
@@ -62,7 +55,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 TEST_F(EmberhostTest, DescribeShowsFactoryClassesBusesAndParameters) {
-    const ToolRun result = run({"describe", bundlePath()});
+    const ToolRun result = run({"describe", test_support::bundlePath()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
     const std::string& out = result.out;
@@ -78,17 +71,17 @@ TEST_F(EmberhostTest, DescribeShowsFactoryClassesBusesAndParameters) {
 }
 
 TEST_F(EmberhostTest, ModuleInfoPrintsTheBundlesFileAndWritesItOnRequest) {
-    const ToolRun result = run({"moduleinfo", bundlePath()});
+    const ToolRun result = run({"moduleinfo", test_support::bundlePath()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string error;
     EXPECT_TRUE(host::parseJson(result.out, &error)) << error;
-    EXPECT_EQ(result.out, contents(fs::path(bundlePath()) / "Contents" / "Resources" / "moduleinfo.json"))
+    EXPECT_EQ(result.out, fileContents(fs::path(test_support::bundlePath()) / "Contents" / "Resources" / "moduleinfo.json"))
         << "the bundle's moduleinfo.json is out of date";
     const fs::path file = temp_.path() / "moduleinfo.json";
-    const ToolRun written = run({"moduleinfo", bundlePath(), file.string()});
+    const ToolRun written = run({"moduleinfo", test_support::bundlePath(), file.string()});
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_TRUE(written.out.empty());
-    EXPECT_EQ(contents(file), result.out);
+    EXPECT_EQ(fileContents(file), result.out);
 }
 
 // Anything that is not a loadable module: exit 1, nothing on standard

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "host/bundle.h"
-#include "tests/foundation/test_module.h"
+#include "tests/support/bundle_path.h"
 
 #include <gtest/gtest.h>
 
@@ -61,17 +62,17 @@ std::set<std::string> neededLibraries(const std::string& binary) {
 const std::set<std::string> hostEntryPoints = {"GetPluginFactory", "ModuleEntry", "ModuleExit", "TCharToD"};
 
 TEST(Exports, TheModuleExportsExactlyTheHostEntryPoints) {
-    EXPECT_EQ(definedDynamicSymbols(binaryOf(bundlePath())), hostEntryPoints);
+    EXPECT_EQ(definedDynamicSymbols(binaryOf(test_support::bundlePath())), hostEntryPoints);
 }
 
 TEST(Exports, TheProbeBuildAddsOnlyItsThreeProbes) {
     std::set<std::string> expected = hostEntryPoints;
     expected.insert({"emberdriveProbeRefs", "emberdriveProbeBindir", "emberdriveProbeDatadir"});
-    EXPECT_EQ(definedDynamicSymbols(binaryOf(probeBundlePath())), expected);
+    EXPECT_EQ(definedDynamicSymbols(binaryOf(test_support::probeBundlePath())), expected);
 }
 
 TEST(Exports, TheModuleNeedsNoLibraryBeyondTheCAndMathLibraries) {
-    const std::set<std::string> needed = neededLibraries(binaryOf(bundlePath()));
+    const std::set<std::string> needed = neededLibraries(binaryOf(test_support::bundlePath()));
     EXPECT_FALSE(needed.empty()) << "readelf listed no NEEDED entry at all";
     for (const std::string& library : needed)
         EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6") << "needs " << library;

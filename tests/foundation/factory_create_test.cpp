@@ -2,7 +2,9 @@
 // refusal writes, and how the argument pointers are checked.
 
 #include <cstring>
+#include <string>
 
+#include "host/ref.h"
 #include "host/text.h"
 #include "tests/foundation/factory_test.h"
 #include "tests/foundation/identifiers.h"

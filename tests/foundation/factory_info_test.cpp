@@ -2,7 +2,9 @@
 // record forms, and the rule by which it writes into the host's records.
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "host/text.h"
 #include "tests/foundation/factory_test.h"
@@ -76,15 +78,21 @@ const ClassCase classCases[] = {
     {1, controllerClassHex, "Component Controller Class", "Vexley saturation example Controller", 0, ""},
 };
 
+// What all three forms of a class description share: the class ID, the
+// cardinality and the category.
+template <class Info> void expectIdentity(const Info& info, const ClassCase& c) {
+    EXPECT_EQ(host::identifierHex(info.cid), c.cidHex);
+    EXPECT_EQ(info.cardinality, kManyInstances);
+    expectAscii(info.category, c.category, "category");
+}
+
 class ClassDescriptionTest : public FactoryTest, public ::testing::WithParamInterface<ClassCase> {};
 
 TEST_P(ClassDescriptionTest, PClassInfoHoldsIdentityCardinalityCategoryAndName) {
     const ClassCase& c = GetParam();
     PClassInfo info = prefilled<PClassInfo>();
     ASSERT_EQ(factory_.getClassInfo(c.index, &info), kResultOk);
-    EXPECT_EQ(host::identifierHex(info.cid), c.cidHex);
-    EXPECT_EQ(info.cardinality, kManyInstances);
-    expectAscii(info.category, c.category, "category");
+    expectIdentity(info, c);
     expectAscii(info.name, c.name, "name");
 }
 
@@ -92,9 +100,7 @@ TEST_P(ClassDescriptionTest, PClassInfo2HoldsAllNineFields) {
     const ClassCase& c = GetParam();
     PClassInfo2 info = prefilled<PClassInfo2>();
     ASSERT_EQ(factory_.getClassInfo2(c.index, &info), kResultOk);
-    EXPECT_EQ(host::identifierHex(info.cid), c.cidHex);
-    EXPECT_EQ(info.cardinality, kManyInstances);
-    expectAscii(info.category, c.category, "category");
+    expectIdentity(info, c);
     expectAscii(info.name, c.name, "name");
     EXPECT_EQ(info.classFlags, c.classFlags);
     expectAscii(info.subCategories, c.subCategories, "subCategories");
@@ -107,9 +113,7 @@ TEST_P(ClassDescriptionTest, PClassInfoWHoldsAllNineFieldsWithWholeUtf16Arrays) 
     const ClassCase& c = GetParam();
     PClassInfoW info = prefilled<PClassInfoW>();
     ASSERT_EQ(factory_.getClassInfoUnicode(c.index, &info), kResultOk);
-    EXPECT_EQ(host::identifierHex(info.cid), c.cidHex);
-    EXPECT_EQ(info.cardinality, kManyInstances);
-    expectAscii(info.category, c.category, "category");
+    expectIdentity(info, c);
     expectWholeUtf16(info.name, host::utf16(c.name), "name");
     EXPECT_EQ(info.classFlags, c.classFlags);
     expectAscii(info.subCategories, c.subCategories, "subCategories");

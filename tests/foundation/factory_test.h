@@ -1,27 +1,18 @@
 #pragma once
-// A loaded and entered module with its factory, fresh for each test.
+// A loaded and entered module with its factory, fresh for each test, and the
+// IDs of its two classes.
+
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
-#include "host/factory.h"
-#include "host/module.h"
-#include "tests/foundation/test_module.h"
+#include "abi/abi.h"
+#include "tests/support/module_test.h"
 
 namespace foundation {
 
-class FactoryTest : public ::testing::Test {
+class FactoryTest : public test_support::ModuleTest {
 protected:
-    void SetUp() override {
-        module_ = loadModule(bundlePath());
-        ASSERT_TRUE(module_);
-        factory_ = module_->factory();
-        ASSERT_TRUE(factory_);
-    }
-    void TearDown() override {
-        factory_.reset();
-        module_.reset();
-    }
-
     // The class ID of class `index` as the factory describes it.
     Tuid classId(int32_t index) const {
         PClassInfo info{};
@@ -32,9 +23,6 @@ protected:
     }
     Tuid processorClass() const { return classId(0); }
     Tuid controllerClass() const { return classId(1); }
-
-    std::unique_ptr<host::Module> module_;
-    host::PluginFactory factory_;
 };
 
 }  // namespace foundation

@@ -2,6 +2,9 @@
 // factory interfaces, counts nothing and keeps no host context.
 
 #include "host/host_application.h"
+
+#include <string>
+#include "host/ref.h"
 #include "tests/foundation/factory_test.h"
 #include "tests/foundation/identifiers.h"
 

@@ -1,6 +1,9 @@
 // The host library's JSON reader, which the moduleinfo check relies on to
 // see exactly what a host would see.
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "host/json.h"

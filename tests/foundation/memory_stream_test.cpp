@@ -1,6 +1,11 @@
 // The host's memory stream: the reads, writes and seeks a module's state
 // code relies on, and the faults tests switch on.
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "host/memory_stream.h"

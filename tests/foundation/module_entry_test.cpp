@@ -1,11 +1,18 @@
 // Module entry and exit: the entry count and the two directory strings, read
 // through the test build's probe exports.
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "host/bundle.h"
+#include "host/factory.h"
+#include "host/module.h"
+#include "host/ref.h"
 #include "tests/foundation/bundle_copy.h"
-#include "tests/foundation/test_module.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/module_test.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +45,8 @@ struct Probe {
 class ModuleEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        copy_ = std::make_unique<BundleCopy>(probeBundlePath());
-        module_ = loadModule(copy_->bundle().string(), host::Module::Entry::manual);
+        copy_ = std::make_unique<BundleCopy>(test_support::probeBundlePath());
+        module_ = test_support::loadModuleOrFail(copy_->bundle().string(), host::Module::Entry::manual);
         ASSERT_TRUE(module_);
         probe_ = std::make_unique<Probe>(*module_);
         ASSERT_TRUE(probe_->ok()) << "the probe build exports no emberdriveProbe* functions";
@@ -136,7 +143,7 @@ void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
 class SymbolicLinkTest : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(SymbolicLinkTest, DirectoriesAreThoseOfTheLinkTarget) {
-    BundleCopy copy(probeBundlePath());
+    BundleCopy copy(test_support::probeBundlePath());
     const fs::path target = copy.bundle();
     const fs::path links = copy.folder() / "links";
     fs::create_directory(links);
@@ -152,7 +159,7 @@ TEST_P(SymbolicLinkTest, DirectoriesAreThoseOfTheLinkTarget) {
         fs::create_directory_symlink(target, loadPath);
     }
 
-    std::unique_ptr<host::Module> module = loadModule(loadPath.string());
+    std::unique_ptr<host::Module> module = test_support::loadModuleOrFail(loadPath.string());
     ASSERT_TRUE(module);
     Probe probe(*module);
     ASSERT_TRUE(probe.ok());

@@ -3,13 +3,19 @@
 // keys hosts accept.
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/json.h"
 #include "host/text.h"
 #include "tests/foundation/factory_test.h"
+#include "tests/support/bundle_path.h"
 
 namespace foundation {
 namespace {
@@ -25,7 +31,7 @@ class ModuleInfoTest : public FactoryTest {
 protected:
     void SetUp() override {
         FactoryTest::SetUp();
-        const std::filesystem::path file = std::filesystem::path(bundlePath()) / "Contents" / "Resources" / "moduleinfo.json";
+        const std::filesystem::path file = std::filesystem::path(test_support::bundlePath()) / "Contents" / "Resources" / "moduleinfo.json";
         std::ifstream in(file, std::ios::binary);
         ASSERT_TRUE(in) << "no " << file.string();
         std::stringstream text;

@@ -2,9 +2,11 @@
 // The module's two kinds of objects and the interfaces each answers, in
 // the order of their table fields.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host/ref.h"
 #include "tests/foundation/factory_test.h"
 #include "tests/foundation/identifiers.h"
 

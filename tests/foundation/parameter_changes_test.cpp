@@ -1,6 +1,9 @@
 // The host's parameter-change list: queues built from points, and the
 // faults a processor's intake must survive.
 
+#include <cstdint>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "host/parameter_changes.h"

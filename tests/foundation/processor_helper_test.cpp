@@ -2,6 +2,10 @@
 // calls a host makes, in order, and blocks in place and in separate buffers.
 
 #include "host/parameter_changes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 #include "host/processor.h"
 #include "tests/foundation/factory_test.h"
 

@@ -2,7 +2,11 @@
 // through every interface of an object, a counted reference on success,
 // null and an unchanged count otherwise.
 
+#include "host/ref.h"
 #include "tests/foundation/object_test.h"
+
+#include <string>
+#include <vector>
 
 namespace foundation {
 namespace {

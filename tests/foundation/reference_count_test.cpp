@@ -1,9 +1,12 @@
 // One reference count per object, shared by all its interfaces; the last
 // release through any of them frees the record.
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "host/ref.h"
 #include "tests/foundation/object_test.h"
 
 namespace foundation {

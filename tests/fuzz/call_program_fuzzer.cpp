@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -33,6 +34,7 @@
 #include "host/host_application.h"
 #include "host/memory_stream.h"
 #include "host/parameter_changes.h"
+#include "host/ref.h"
 
 namespace fuzz {
 namespace {
@@ -63,10 +65,10 @@ struct StreamPlan {
 StreamPlan pickStream(FuzzedDataProvider& in) {
     StreamPlan plan;
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
-    case 0: plan.bytes = floatBytes(pickFloat(in), pickFloat(in)); break;
+    case 0: plan.bytes = stateBytes(pickFloat(in), pickFloat(in)); break;
     case 1: {
         const float gain = in.ConsumeFloatingPointInRange<float>(-20.0f, 20.0f);
-        plan.bytes = floatBytes(gain, in.ConsumeFloatingPointInRange<float>(-5.0f, 5.0f));
+        plan.bytes = stateBytes(gain, in.ConsumeFloatingPointInRange<float>(-5.0f, 5.0f));
         break;
     }
     default: plan.bytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 16)); break;
@@ -485,7 +487,7 @@ void Program::compareSides() const {
     const std::vector<uint8_t> saved = a_.savedState();
     FUZZ_CHECK(saved == b_.savedState(), "the twin processors hold different states");
     float gain, bias;
-    floatsOf(saved, &gain, &bias);
+    stateFloats(saved, &gain, &bias);
     FUZZ_CHECK(gainInRange(gain) && biasInRange(bias),
                "the processor holds " + std::to_string(gain) + ", " + std::to_string(bias));
     for (ParamID id : {gainId, biasId})
@@ -611,11 +613,11 @@ void Program::setState(FuzzedDataProvider& in) {
     auto twin = streamOf(plan);
     FUZZ_CHECK(b_.component.setState(twin->stream()) == kResultOk, "the twin refused an accepted state");
     float gain, bias;
-    FUZZ_CHECK(plan.bytes.size() == 8 && floatsOf(plan.bytes, &gain, &bias), "accepted a state of other than 8 bytes");
+    FUZZ_CHECK(plan.bytes.size() == 8 && stateFloats(plan.bytes, &gain, &bias), "accepted a state of other than 8 bytes");
     FUZZ_CHECK(!std::isnan(gain) && !std::isnan(bias), "accepted a NaN");
     const std::vector<uint8_t> saved = a_.savedState();
     float savedGain, savedBias;
-    floatsOf(saved, &savedGain, &savedBias);
+    stateFloats(saved, &savedGain, &savedBias);
     FUZZ_CHECK(savedGain == clampedGain(gain) && savedBias == clampedBias(bias), "the loaded state saves otherwise");
     for (Side* side : {&a_, &b_}) {
         host::MemoryStream again(saved);
@@ -720,7 +722,7 @@ void Program::setComponentState(FuzzedDataProvider& in) {
     auto twin = streamOf(plan);
     FUZZ_CHECK(b_.controller.setComponentState(twin->stream()) == kResultOk, "the twin refused an accepted state");
     float gain, bias;
-    FUZZ_CHECK(floatsOf(plan.bytes, &gain, &bias), "accepted fewer than 8 bytes");
+    FUZZ_CHECK(stateFloats(plan.bytes, &gain, &bias), "accepted fewer than 8 bytes");
     FUZZ_CHECK(!std::isnan(gain) && !std::isnan(bias), "accepted a NaN");
 }
 
@@ -834,7 +836,7 @@ void Program::text(FuzzedDataProvider& in) {
 void Program::handOverState() {
     const std::vector<uint8_t> saved = a_.savedState();
     float gain, bias;
-    floatsOf(saved, &gain, &bias);
+    stateFloats(saved, &gain, &bias);
     for (Side* side : {&a_, &b_}) {
         host::MemoryStream stream(saved);
         FUZZ_CHECK(side->controller.setComponentState(stream.stream()) == kResultOk, "a saved state does not hand over");

@@ -1,30 +1,23 @@
 #include "fuzz_support.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
+#include <optional>
 
-#include "host/module.h"
-#include "host/text.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/loaded_module.h"
 
 namespace fuzz {
 namespace {
 
 struct Loaded {
-    std::unique_ptr<host::Module> module;
-    host::PluginFactory factory;
+    test_support::LoadedModule module;
     Tuid processor{}, controller{};
 };
 
 Loaded* loaded = nullptr;
-
-std::string bundlePath() {
-    const char* value = std::getenv("EMBERDRIVE_BUNDLE");
-    return value && *value ? value : EMBERDRIVE_FUZZ_BUNDLE;
-}
 
 Tuid classWithCategory(const host::PluginFactory& factory, const char* category) {
     if (const std::optional<Tuid> id = factory.classOfCategory(category)) return *id;
@@ -33,6 +26,14 @@ Tuid classWithCategory(const host::PluginFactory& factory, const char* category)
 
 template <class T> T pickFrom(FuzzedDataProvider& in, const std::vector<T>& table) {
     return table[in.ConsumeIntegralInRange<size_t>(0, table.size() - 1)];
+}
+
+// Any double, from its bits.
+double anyDouble(FuzzedDataProvider& in) {
+    const uint64_t bits = in.ConsumeIntegral<uint64_t>();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -52,15 +53,14 @@ void loadModule() {
     // coverage counters it registered do.
     loaded = new Loaded;
     std::string error;
-    loaded->module = host::Module::load(bundlePath(), &error);
-    if (!loaded->module) fail(__FILE__, __LINE__, "cannot load " + bundlePath() + ": " + error);
-    loaded->factory = loaded->module->factory();
-    if (!loaded->factory) fail(__FILE__, __LINE__, bundlePath() + ": no factory");
-    loaded->processor = classWithCategory(loaded->factory, "Audio Module Class");
-    loaded->controller = classWithCategory(loaded->factory, "Component Controller Class");
+    const std::string bundle = test_support::bundlePath();
+    loaded->module = test_support::loadModule(bundle, &error);
+    if (!loaded->module) fail(__FILE__, __LINE__, "cannot load " + bundle + ": " + error);
+    loaded->processor = classWithCategory(loaded->module.factory, "Audio Module Class");
+    loaded->controller = classWithCategory(loaded->module.factory, "Component Controller Class");
 }
 
-const host::PluginFactory& factory() { return loaded->factory; }
+const host::PluginFactory& factory() { return loaded->module.factory; }
 const Tuid& processorClass() { return loaded->processor; }
 const Tuid& controllerClass() { return loaded->controller; }
 
@@ -90,12 +90,7 @@ double pickRate(FuzzedDataProvider& in) {
     case 0: return pickFrom(in, edges);
     case 1: return static_cast<double>(pickFloat(in));
     case 2: return in.ConsumeFloatingPointInRange<double>(1.0, 2e6);
-    default: {
-        const uint64_t bits = in.ConsumeIntegral<uint64_t>();
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    default: return anyDouble(in);
     }
 }
 
@@ -104,12 +99,7 @@ double pickNormalized(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
     case 0: return pickFrom(in, edges);
     case 1: return in.ConsumeProbability<double>();
-    default: {
-        const uint64_t bits = in.ConsumeIntegral<uint64_t>();
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    default: return anyDouble(in);
     }
 }
 
@@ -134,20 +124,6 @@ ParamID pickParameterId(FuzzedDataProvider& in) {
     static const std::vector<ParamID> ids = {gainId, biasId, gainId, biasId, 0u, 1u, gainId - 1, biasId + 1, 0xffffffffu};
     if (in.ConsumeIntegralInRange<int>(0, 7) == 0) return in.ConsumeIntegral<ParamID>();
     return pickFrom(in, ids);
-}
-
-std::vector<uint8_t> floatBytes(float gain, float bias) {
-    std::vector<uint8_t> bytes(8);
-    std::memcpy(bytes.data(), &gain, 4);
-    std::memcpy(bytes.data() + 4, &bias, 4);
-    return bytes;
-}
-
-bool floatsOf(const std::vector<uint8_t>& bytes, float* gain, float* bias) {
-    if (bytes.size() < 8) return false;
-    std::memcpy(gain, bytes.data(), 4);
-    std::memcpy(bias, bytes.data() + 4, 4);
-    return true;
 }
 
 uint32_t bitsOf(float value) {

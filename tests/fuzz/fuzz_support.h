@@ -14,6 +14,7 @@
 #include "host/factory.h"
 #include "host/result.h"
 #include "abi/abi.h"
+#include "tests/support/state_bytes.h"
 
 namespace fuzz {
 
@@ -60,8 +61,8 @@ ParamID pickParameterId(FuzzedDataProvider& in);
 // NaN, the largest, the smallest normal and subnormal.
 float pickFloat(FuzzedDataProvider& in);
 
-std::vector<uint8_t> floatBytes(float gain, float bias);
-bool floatsOf(const std::vector<uint8_t>& bytes, float* gain, float* bias);
+using test_support::stateBytes;
+using test_support::stateFloats;
 uint32_t bitsOf(float value);
 uint64_t bitsOf(double value);
 

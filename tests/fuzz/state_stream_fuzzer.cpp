@@ -10,9 +10,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "host/component.h"
 #include "host/edit_controller.h"
 #include "host/memory_stream.h"
 #include "host/processor.h"
@@ -69,7 +71,7 @@ void checkProcessor(const host::Component& component, const std::vector<uint8_t>
     applyFaults(stream, f);
     const tresult result = component.setState(stream.stream());
     float gain = 0, bias = 0;
-    const bool loadable = bytes.size() == 8 && floatsOf(bytes, &gain, &bias) && !std::isnan(gain) &&
+    const bool loadable = bytes.size() == 8 && stateFloats(bytes, &gain, &bias) && !std::isnan(gain) &&
                           !std::isnan(bias) && !readFails(f, bytes.size());
     FUZZ_CHECK(result == (loadable ? kResultOk : kResultFalse), "setState answered " + resultName(result));
     const std::vector<uint8_t> after = savedBytes(component);
@@ -78,7 +80,7 @@ void checkProcessor(const host::Component& component, const std::vector<uint8_t>
         return;
     }
     float savedGain, savedBias;
-    floatsOf(after, &savedGain, &savedBias);
+    stateFloats(after, &savedGain, &savedBias);
     FUZZ_CHECK(savedGain == clampedGain(gain) && savedBias == clampedBias(bias), "the loaded state is not clamped");
     // What was saved loads again unchanged.
     host::MemoryStream again(after);
@@ -102,7 +104,7 @@ void checkController(const host::EditController& controller, const std::vector<u
     applyFaults(stream, f);
     const tresult result = controller.setComponentState(stream.stream());
     float gain = 0, bias = 0;
-    const bool loadable = floatsOf(bytes, &gain, &bias) && !std::isnan(gain) && !std::isnan(bias) &&
+    const bool loadable = stateFloats(bytes, &gain, &bias) && !std::isnan(gain) && !std::isnan(bias) &&
                           !readFails(f, bytes.size());
     FUZZ_CHECK(result == (loadable ? kResultOk : kResultFalse), "setComponentState answered " + resultName(result));
     const ParamValue gainAfter = controller.getParamNormalized(gainId);

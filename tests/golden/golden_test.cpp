@@ -4,11 +4,16 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -86,11 +91,6 @@ TEST(CommittedCases, SettledSilenceStaysExactlySilent) {
 class CaseFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("emberdrive-golden-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                               ->random_seed()) +
-                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory);
         write("cases.txt",
               "# comment\r\ncase tiny\r\nsampleRate 44100\r\n"
               "gain 3fb745d1745d1746  # 0.0909\r\nbias 3fe0000000000000\r\n"
@@ -99,14 +99,14 @@ protected:
         write("tiny.common.txt", "00000001\n80000000\n");
         write("tiny.macos.txt", "7fc00000\n3f000000\n");
     }
-    void TearDown() override { fs::remove_all(directory); }
 
     void write(const std::string& name, const std::string& text) {
         std::ofstream(directory / name, std::ios::binary) << text;
     }
     std::vector<golden::Case> load() { return golden::loadCases(directory.string()); }
 
-    fs::path directory;
+    test_support::TempFolder folder;
+    const fs::path& directory = folder.path();
 };
 
 TEST_F(CaseFiles, ReadsAValidCaseExactly) {

@@ -1,5 +1,11 @@
 #include "host/macho/export_trie.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "host/macho/macho_format.h"

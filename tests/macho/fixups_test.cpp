@@ -3,6 +3,11 @@
 // llvm-objdump in objdump_agreement_test.cpp.
 
 #include "host/macho/fixups.h"
+#include "host/macho/image_layout.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/macho/fixups.h"
 #include "host/macho/image_registry.h"
@@ -18,6 +24,7 @@
 #include "host/macho/macho_loader.h"
 #include "host/macho/system_imports.h"
 #include "macho_test_support.h"
+#include "tests/support/temp_folder.h"
 
 using host::macho::MachOImage;
 
@@ -200,7 +207,7 @@ TEST_F(LoaderTest, DladdrDefersToTheHostOutsideTheImage) {
 }
 
 TEST_F(LoaderTest, RealpathAllocatesTheResolvedPath) {
-    macho_test::ScratchDirectory scratch;
+    test_support::TempFolder scratch;
     const auto target = scratch.path() / "target";
     std::ofstream(target) << "x";
     std::filesystem::create_directory(scratch.path() / "sub");
@@ -245,7 +252,7 @@ TEST_F(LoaderTest, MemoryCallsCopyFillAndClear) {
 TEST_F(LoaderTest, YieldReturnsSuccess) { EXPECT_EQ(function<int()>("fixtureYield")(), 0); }
 
 TEST_F(LoaderTest, TwoLoadsAreIndependentAndEachNamesItsOwnFile) {
-    macho_test::ScratchDirectory scratch;
+    test_support::TempFolder scratch;
     const std::string copy = (scratch.path() / "second").string();
     std::filesystem::copy_file(macho_test::fixturePath(), copy);
     std::string error;
@@ -282,7 +289,7 @@ TEST(OpenMachO, ReturnsALibraryOrAReason) {
     EXPECT_FALSE(host::openMachO("/nonexistent/emberdrive", &error));
     EXPECT_EQ(error.rfind("cannot load /nonexistent/emberdrive: cannot open the file", 0), 0u) << error;
     EXPECT_FALSE(host::openMachO("/nonexistent/emberdrive", nullptr));
-    macho_test::ScratchDirectory directory;
+    test_support::TempFolder directory;
     EXPECT_FALSE(host::openMachO(directory.path().string(), &error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }

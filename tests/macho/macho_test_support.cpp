@@ -1,7 +1,5 @@
 #include "macho_test_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,8 +10,7 @@ namespace macho_test {
 
 std::string fixturePath() { return EMBERDRIVE_MACHO_FIXTURE; }
 std::string missingImportFixturePath() { return EMBERDRIVE_MACHO_MISSING_IMPORT_FIXTURE; }
-std::string macosBundlePath() { return EMBERDRIVE_MACOS_BUNDLE_PATH; }
-std::string macosProbeBundlePath() { return EMBERDRIVE_MACOS_PROBE_BUNDLE_PATH; }
+std::string bundleBinary(const std::string& bundle) { return bundle + "/Contents/MacOS/emberdrive"; }
 std::string objdumpPath() { return EMBERDRIVE_LLVM_OBJDUMP; }
 
 std::vector<uint8_t> readBytes(const std::string& path) {
@@ -26,17 +23,6 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path);
-}
-
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "emberdrive-macho-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
-    path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 // Files and tools the Mach-O loader's tests share: the fixture bundles built
-// with the macOS toolchain, the shipped macOS bundle, scratch directories and
-// llvm-objdump as an independent reader of the same tables.
+// with the macOS toolchain and llvm-objdump as an independent reader of the
+// same tables. The macOS bundles are where tests/support says.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace macho_test {
@@ -14,28 +14,13 @@ namespace macho_test {
 std::string fixturePath();
 // The same fixture with an import that nothing provides.
 std::string missingImportFixturePath();
-// The shipped macOS bundle directory (emberdrive.vst3), and the test build
-// of the module with its extra exports.
-std::string macosBundlePath();
-std::string macosProbeBundlePath();
+// The Mach-O binary inside a macOS bundle folder.
+std::string bundleBinary(const std::string& bundle);
 // llvm-objdump, or empty.
 std::string objdumpPath();
 
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
-// A fresh directory, removed with the object.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // One row of llvm-objdump's rebase, bind, lazy bind or weak bind table.
 struct DumpedFixup {

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
+#include <span>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/macho/export_trie.h"
 #include "host/macho/fixups.h"
@@ -18,28 +24,23 @@
 #include "host/macho/macho_loader.h"
 #include "host/macho/system_imports.h"
 #include "macho_test_support.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "abi/abi.h"
 
 namespace {
 
 using namespace host::macho;
+using macho_test::bundleBinary;
 namespace fs = std::filesystem;
-
-std::string binaryOf(const std::string& bundle) { return bundle + "/Contents/MacOS/emberdrive"; }
-
-std::string readText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class MacosBundleTest : public testing::Test {
 protected:
     void SetUp() override {
-        bundle = macho_test::macosBundlePath();
-        if (bundle.empty() || !fs::exists(binaryOf(bundle))) GTEST_SKIP() << "the macOS module was not built";
-        file = macho_test::readBytes(binaryOf(bundle));
+        bundle = test_support::macosBundlePath();
+        if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
+        file = macho_test::readBytes(bundleBinary(bundle));
         std::string error;
         ASSERT_TRUE(readImageLayout(file, layout, error)) << error;
     }
@@ -56,8 +57,8 @@ protected:
 TEST_F(MacosBundleTest, HasTheFilesAMacHostReads) {
     const fs::path contents = fs::path(bundle) / "Contents";
     EXPECT_TRUE(fs::is_directory(contents / "Resources"));
-    EXPECT_EQ(readText(contents / "PkgInfo"), "BNDL????");
-    const std::string plist = readText(contents / "Info.plist");
+    EXPECT_EQ(test_support::fileContents(contents / "PkgInfo"), "BNDL????");
+    const std::string plist = test_support::fileContents(contents / "Info.plist");
     for (auto [key, value] :
          {std::pair{"CFBundleExecutable", "emberdrive"}, std::pair{"CFBundleIdentifier", "com.tennor.emberdrive"},
           std::pair{"CFBundlePackageType", "BNDL"}, std::pair{"CFBundleSignature", "????"},
@@ -121,7 +122,7 @@ struct LoadedModule {
 };
 
 TEST_F(MacosBundleTest, RunsThroughTheLoader) {
-    LoadedModule module(binaryOf(bundle));
+    LoadedModule module(bundleBinary(bundle));
     auto getPluginFactory = module.function<IPluginFactory*()>("GetPluginFactory");
     auto bundleEntry = module.function<bool(void*)>("bundleEntry");
     auto bundleExit = module.function<bool()>("bundleExit");
@@ -142,14 +143,14 @@ TEST_F(MacosBundleTest, RunsThroughTheLoader) {
 }
 
 TEST_F(MacosBundleTest, EntryFindsTheBundleFoldersThroughALink) {
-    const std::string probe = macho_test::macosProbeBundlePath();
-    if (probe.empty() || !fs::exists(binaryOf(probe)))
+    const std::string probe = test_support::macosProbeBundlePath();
+    if (probe.empty() || !fs::exists(bundleBinary(probe)))
         GTEST_SKIP() << "the macOS test build of the module was not built";
-    macho_test::ScratchDirectory scratch;
+    test_support::TempFolder scratch;
     const fs::path link = scratch.path() / "linked.vst3";
     fs::create_directory_symlink(fs::absolute(probe), link);
 
-    LoadedModule module(binaryOf(link.string()));
+    LoadedModule module(bundleBinary(link.string()));
     auto bundleEntry = module.function<bool(void*)>("bundleEntry");
     auto bundleExit = module.function<bool()>("bundleExit");
     auto refs = module.function<int32_t()>("emberdriveProbeRefs");

@@ -4,20 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/macho/export_trie.h"
 #include "host/macho/fixups.h"
 #include "host/macho/image_layout.h"
 #include "host/macho/macho_format.h"
 #include "macho_test_support.h"
+#include "tests/support/bundle_path.h"
 
 namespace {
 
 using namespace host::macho;
+using macho_test::bundleBinary;
 using macho_test::DumpedFixup;
-
-std::string binaryOf(const std::string& bundle) { return bundle + "/Contents/MacOS/emberdrive"; }
 
 struct Subject {
     const char* name;
@@ -105,9 +110,10 @@ TEST_P(ObjdumpAgreementTest, Exports) {
 
 INSTANTIATE_TEST_SUITE_P(Binaries, ObjdumpAgreementTest,
                          testing::Values(Subject{"fixture", macho_test::fixturePath},
-                                         Subject{"module", [] { return binaryOf(macho_test::macosBundlePath()); }},
+                                         Subject{"module",
+                                                 [] { return bundleBinary(test_support::macosBundlePath()); }},
                                          Subject{"probeModule",
-                                                 [] { return binaryOf(macho_test::macosProbeBundlePath()); }}),
+                                                 [] { return bundleBinary(test_support::macosProbeBundlePath()); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

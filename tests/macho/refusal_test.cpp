@@ -3,17 +3,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/macho/image_layout.h"
 #include "host/macho/macho_format.h"
 #include "host/macho/macho_loader.h"
 #include "macho_test_support.h"
+#include "tests/support/seed.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -91,7 +99,7 @@ TEST_P(RefusalTest, GivesTheReason) {
     const Refusal& c = GetParam();
     Bytes bytes = macho_test::readBytes(macho_test::fixturePath());
     c.damage(bytes);
-    macho_test::ScratchDirectory scratch;
+    test_support::TempFolder scratch;
     const std::string path = (scratch.path() / c.name).string();
     macho_test::writeBytes(path, bytes);
 
@@ -201,7 +209,7 @@ TEST(Refusal, AnImportNothingProvidesIsNamed) {
 namespace {
 
 // Loads `bytes` from a file and answers the error, empty when it loaded.
-std::string loadError(const macho_test::ScratchDirectory& scratch, const Bytes& bytes) {
+std::string loadError(const test_support::TempFolder& scratch, const Bytes& bytes) {
     const std::string path = (scratch.path() / "variant").string();
     macho_test::writeBytes(path, bytes);
     std::string error;
@@ -214,7 +222,7 @@ std::string loadError(const macho_test::ScratchDirectory& scratch, const Bytes& 
 TEST(Refusal, EveryCutShortFileIsRefused) {
     if (macho_test::fixturePath().empty()) GTEST_SKIP() << "no macOS toolchain: the fixture bundle was not built";
     const Bytes whole = macho_test::readBytes(macho_test::fixturePath());
-    macho_test::ScratchDirectory scratch;
+    test_support::TempFolder scratch;
     // The last segment reaches the end of the file, so no prefix is whole.
     for (size_t size = 0; size < whole.size(); size += size < 256 ? 1 : 97) {
         const std::string error = loadError(scratch, Bytes(whole.begin(), whole.begin() + ptrdiff_t(size)));
@@ -230,12 +238,10 @@ TEST(Refusal, RandomDamageToTheTablesNeverCrashes) {
     const size_t first = read32(whole, info + offsetof(DyldInfoCommand, rebaseOffset));
     const size_t last = read32(whole, info + offsetof(DyldInfoCommand, exportOffset)) +
                         read32(whole, info + offsetof(DyldInfoCommand, exportSize));
-    // EMBERDRIVE_SEED replays a run.
-    const char* given = std::getenv("EMBERDRIVE_SEED");
-    const uint64_t seed = given ? std::strtoull(given, nullptr, 0) : std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with EMBERDRIVE_SEED=" + std::to_string(seed) + ")");
+    const uint64_t seed = test_support::propertySeed();
+    SCOPED_TRACE(test_support::seedNote(seed));
     std::mt19937_64 random(seed);
-    macho_test::ScratchDirectory scratch;
+    test_support::TempFolder scratch;
     int refused = 0;
     for (int round = 0; round < 300; ++round) {
         Bytes bytes = whole;

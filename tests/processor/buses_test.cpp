@@ -1,7 +1,11 @@
 // The two mono buses: counts, descriptions, activation and arrangements.
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "host/processor.h"
 #include "processor_support.h"
 
 namespace processor {

@@ -4,12 +4,19 @@
 // not sent), nothing is lost, and the audio stays finite. Built as its own
 // program so that it can run under ThreadSanitizer.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <thread>
+#include <vector>
 
+#include "golden.h"
 #include "host/memory_stream.h"
+#include "host/parameter_changes.h"
 #include "processor_support.h"
 
 namespace processor {

@@ -2,15 +2,23 @@
 // bit for bit, however the host cuts the blocks and on whichever side of a
 // block edge it puts the changes.
 
+#include "golden.h"
 #include "processor_support.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace processor {
 namespace {
 
+// Blocks of `blockSize` samples, or of random lengths up to it from a fresh
+// seed, always cut again at every change.
 struct GoldenRun {
     const char* name;
     uint32_t blockSize;
     Placement placement;
+    bool randomLengths = false;
 };
 
 class Golden : public testing::TestWithParam<GoldenRun> {};
@@ -18,12 +26,17 @@ class Golden : public testing::TestWithParam<GoldenRun> {};
 TEST_P(Golden, EveryCaseBitForBit) {
     const GoldenRun& run = GetParam();
     const golden::CoefficientSet set = coefficientSet();
+    const uint32_t seed = run.randomLengths ? testSeed() : 0;
     ASSERT_FALSE(goldenCases().empty());
     for (const golden::Case& c : goldenCases()) {
         SCOPED_TRACE(c.name + " (" + golden::coefficientSetName(set) + " coefficients)");
         auto p = startSettled(c.sampleRate, c.gainNormalized, c.biasNormalized);
         ASSERT_TRUE(p);
-        EXPECT_TRUE(bitsEqual(c.expected(set), render(*p, c.input, run.blockSize, automationOf(c), run.placement)));
+        const std::vector<Automation> automation = automationOf(c);
+        const std::vector<uint32_t> blocks =
+            run.randomLengths ? randomBlockPlan(c.input.size(), run.blockSize, seed, automation, run.placement)
+                              : blockPlan(c.input.size(), run.blockSize, automation, run.placement);
+        EXPECT_TRUE(bitsEqual(c.expected(set), render(*p, c.input, blocks, automation, run.placement)));
     }
 }
 
@@ -39,20 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenRun{"blocksOf13ChangesAtTheEndOfThePreviousBlock", 13, Placement::endOfPreviousBlock},
                     GoldenRun{"blocksOf64ChangesAtTheEndOfThePreviousBlock", 64, Placement::endOfPreviousBlock},
                     GoldenRun{"blocksOf333ChangesAtTheEndOfThePreviousBlock", 333, Placement::endOfPreviousBlock},
-                    GoldenRun{"blocksOf4096ChangesAtTheEndOfThePreviousBlock", 4096, Placement::endOfPreviousBlock}),
+                    GoldenRun{"blocksOf4096ChangesAtTheEndOfThePreviousBlock", 4096, Placement::endOfPreviousBlock},
+                    GoldenRun{"randomBlocksUpTo700", 700, Placement::blockStart, true}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Golden, RandomBlockLengthsBitForBit) {
-    const uint32_t seed = testSeed();
-    const golden::CoefficientSet set = coefficientSet();
-    for (const golden::Case& c : goldenCases()) {
-        SCOPED_TRACE(c.name);
-        auto p = startSettled(c.sampleRate, c.gainNormalized, c.biasNormalized);
-        const std::vector<Automation> automation = automationOf(c);
-        const std::vector<uint32_t> blocks = randomBlockPlan(c.input.size(), 700, seed, automation);
-        EXPECT_TRUE(bitsEqual(c.expected(set), render(*p, c.input, blocks, automation)));
-    }
-}
 
 }  // namespace
 }  // namespace processor

@@ -2,8 +2,15 @@
 // through the host library, and the sample rates and block lengths they
 // bring.
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "host/parameter_changes.h"
+#include "host/process_data.h"
+#include "host/processor.h"
 #include "processor_support.h"
 
 namespace processor {
@@ -63,15 +70,7 @@ TEST_P(Rate, ProcessesAsTheEngineDoes) {
     EXPECT_TRUE(bitsEqual(engineReference(rate, 0.25, 0.6, signal, automation), render(*p, signal, 480, automation)));
 }
 
-const double rates[] = {22050, 32000, 44100, 48000, 88200, 96000, 192000, 384000,
-                        1234.5678, 12345.678, 123456.78, 1234567.8};
-
-INSTANTIATE_TEST_SUITE_P(Hz, Rate, testing::ValuesIn(rates), [](const auto& info) {
-    std::string name = std::to_string(info.param);
-    for (char& c : name)
-        if (c == '.') c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Hz, Rate, testing::ValuesIn(hostRates), rateName);
 
 TEST(RandomBlocks, UpTo8192SamplesGiveTheSameOutput) {
     const uint32_t seed = testSeed();

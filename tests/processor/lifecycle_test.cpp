@@ -2,9 +2,14 @@
 // before it sends audio, activation and what it takes from set-up.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "dsp/engine.h"
+#include "host/audio_processor.h"
+#include "host/processor.h"
 #include "host/text.h"
 #include "processor_support.h"
 

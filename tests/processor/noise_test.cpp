@@ -2,15 +2,17 @@
 // parameters at their extremes and thrown about by automation, never gives a
 // NaN, an infinity or a subnormal sample.
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "processor_support.h"
 
 namespace processor {
 namespace {
-
-const double rates[] = {22050, 32000, 44100, 48000, 88200, 96000, 192000, 384000,
-                        1234.5678, 12345.678, 123456.78, 1234567.8};
 
 struct Extreme {
     const char* name;
@@ -57,12 +59,7 @@ TEST_P(FullScaleNoise, StaysNormalAtTheExtremes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hz, FullScaleNoise, testing::ValuesIn(rates), [](const auto& info) {
-    std::string name = std::to_string(info.param);
-    for (char& c : name)
-        if (c == '.') c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Hz, FullScaleNoise, testing::ValuesIn(hostRates), rateName);
 
 }  // namespace
 }  // namespace processor

@@ -7,8 +7,12 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "host/memory_stream.h"
+#include "host/parameter_changes.h"
+#include "host/processor.h"
 #include "processor_support.h"
 #include "vst3/plugin.h"
 

@@ -4,12 +4,18 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "host/host_object.h"
+#include "host/parameter_changes.h"
+#include "host/process_data.h"
+#include "host/processor.h"
 #include "processor_support.h"
 
 namespace processor {

@@ -5,47 +5,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <random>
 
 #include "engine_replay.h"
 #include "host/memory_stream.h"
-#include "host/module.h"
-#include "host/text.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/seed.h"
+#include "tests/support/state_bytes.h"
 
 namespace processor {
 
 namespace {
-
-std::string fromEnvironment(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
-
-struct LoadedModule {
-    std::unique_ptr<host::Module> module;
-    host::PluginFactory factory;  // released before the module unloads
-};
-
-LoadedModule& loaded() {
-    static LoadedModule instance = [] {
-        LoadedModule m;
-        std::string error;
-        m.module = host::Module::load(bundlePath(), &error);
-        if (!m.module) {
-            std::fprintf(stderr, "cannot load %s: %s\n", bundlePath().c_str(), error.c_str());
-            std::abort();
-        }
-        m.factory = m.module->factory();
-        if (!m.factory) {
-            std::fprintf(stderr, "%s: no factory\n", bundlePath().c_str());
-            std::abort();
-        }
-        return m;
-    }();
-    return instance;
-}
 
 Tuid classWithCategory(const char* category) {
     if (const std::optional<Tuid> id = factory().classOfCategory(category)) return *id;
@@ -55,10 +27,8 @@ Tuid classWithCategory(const char* category) {
 
 }  // namespace
 
-std::string bundlePath() { return fromEnvironment("EMBERDRIVE_BUNDLE", EMBERDRIVE_TEST_BUNDLE); }
-
 golden::CoefficientSet coefficientSet() {
-    const std::string name = fromEnvironment("EMBERDRIVE_COEFFICIENTS", "common");
+    const std::string name = test_support::environmentOr("EMBERDRIVE_COEFFICIENTS", "common");
     if (name == "macos") return golden::CoefficientSet::macos;
     if (name != "common") {
         std::fprintf(stderr, "EMBERDRIVE_COEFFICIENTS must be macos or common, not %s\n", name.c_str());
@@ -74,7 +44,7 @@ const std::vector<golden::Case>& goldenCases() {
     return cases;
 }
 
-const host::PluginFactory& factory() { return loaded().factory; }
+const host::PluginFactory& factory() { return test_support::programModule().factory; }
 Tuid processorClass() { return classWithCategory("Audio Module Class"); }
 Tuid controllerClass() { return classWithCategory("Component Controller Class"); }
 
@@ -105,18 +75,17 @@ tresult flush(host::Processor& processor, const std::vector<host::ParameterPoint
     return processor.process(block.build());
 }
 
+std::string rateName(const testing::TestParamInfo<double>& info) {
+    std::string name = std::to_string(info.param);
+    for (char& c : name)
+        if (c == '.') c = '_';
+    return name;
+}
+
 double gainNormalized(double plain) { return (plain - 0.1) / (10.0 - 0.1); }
 double biasNormalized(double plain) { return (plain + 2.5) / 5.0; }
 
 // --- State ------------------------------------------------------------------
-
-std::vector<uint8_t> stateBytes(float gain, float bias) {
-    std::vector<uint8_t> bytes(8);
-    const uint32_t words[2] = {std::bit_cast<uint32_t>(gain), std::bit_cast<uint32_t>(bias)};
-    for (int w = 0; w < 2; ++w)
-        for (int b = 0; b < 4; ++b) bytes[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
-    return bytes;
-}
 
 tresult loadState(host::Processor& processor, float gain, float bias) {
     host::MemoryStream stream(stateBytes(gain, bias));
@@ -126,10 +95,9 @@ tresult loadState(host::Processor& processor, float gain, float bias) {
 std::optional<StateValues> savedState(host::Processor& processor) {
     host::MemoryStream stream;
     if (processor.component().getState(stream.stream()) != kResultOk || stream.bytes().size() != 8) return {};
-    uint32_t words[2] = {0, 0};
-    for (int w = 0; w < 2; ++w)
-        for (int b = 0; b < 4; ++b) words[w] |= static_cast<uint32_t>(stream.bytes()[w * 4 + b]) << (8 * b);
-    return StateValues{std::bit_cast<float>(words[0]), std::bit_cast<float>(words[1])};
+    StateValues state{};
+    test_support::stateFloats(stream.bytes(), &state.gain, &state.bias);
+    return state;
 }
 
 std::string describe(const std::optional<StateValues>& state) {
@@ -150,8 +118,7 @@ std::vector<float> noise(size_t count, uint32_t seed, float amplitude) {
 }
 
 uint32_t testSeed() {
-    const char* fixed = std::getenv("EMBERDRIVE_SEED");
-    const uint32_t seed = fixed && *fixed ? static_cast<uint32_t>(std::strtoul(fixed, nullptr, 0)) : std::random_device{}();
+    const uint32_t seed = static_cast<uint32_t>(test_support::propertySeed());
     std::printf("seed %u (EMBERDRIVE_SEED=%u replays it)\n", seed, seed);
     return seed;
 }

@@ -17,16 +17,17 @@
 #include <gtest/gtest.h>
 
 #include "golden.h"
+#include "host/factory.h"
 #include "host/parameter_changes.h"
 #include "host/process_data.h"
 #include "host/processor.h"
+#include "tests/support/state_bytes.h"
 
 namespace processor {
 
 inline constexpr ParamID gainId = 0x686af6ff;
 inline constexpr ParamID biasId = 0x03b15d59;
 
-std::string bundlePath();
 golden::CoefficientSet coefficientSet();
 std::string goldenDirectory();
 // The golden cases, read once.
@@ -49,6 +50,12 @@ std::unique_ptr<host::Processor> startSettled(double sampleRate, double gainNorm
 // A block of 0 samples and no buses that carries `points`.
 tresult flush(host::Processor& processor, const std::vector<host::ParameterPoint>& points);
 
+// The sample rates the suites run at: the common ones and odd ones up to
+// 1.2 MHz; and a test name for each, its digits with '_' for the point.
+inline constexpr double hostRates[] = {22050, 32000, 44100, 48000, 88200, 96000, 192000, 384000,
+                                       1234.5678, 12345.678, 123456.78, 1234567.8};
+std::string rateName(const testing::TestParamInfo<double>& info);
+
 // Normalized value of a plain one, for the tests' own readability.
 double gainNormalized(double plain);
 double biasNormalized(double plain);
@@ -59,7 +66,7 @@ struct StateValues {
     float gain, bias;
     bool operator==(const StateValues&) const = default;
 };
-std::vector<uint8_t> stateBytes(float gain, float bias);
+using test_support::stateBytes;
 tresult loadState(host::Processor& processor, float gain, float bias);
 // What getState writes, or nothing when it refuses or writes other than 8 bytes.
 std::optional<StateValues> savedState(host::Processor& processor);

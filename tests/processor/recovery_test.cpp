@@ -4,8 +4,11 @@
 // exactly what a freshly activated processor makes of the input that
 // follows. NaN change points are skipped.
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "processor_support.h"
 

@@ -10,24 +10,29 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "host/factory.h"
 #include "host/module.h"
-#include "host/processor.h"
-#include "host/process_data.h"
 #include "host/parameter_changes.h"
+#include "host/process_data.h"
+#include "host/processor.h"
 #include "host/text.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -101,8 +106,6 @@ bool writeAutomation(const std::string& path, const std::vector<Point>& points) 
     return static_cast<bool>(file);
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,8 +119,10 @@ int main(int argc, char** argv) {
     const std::vector<Point> points = automation();
     if (!writeInput(input) || !writeAutomation(automationFile, points)) return failed("cannot write the input files");
 
-    const std::string command = quoted(tool) + " render " + quoted(bundle) + " " + quoted(input) + " " + quoted(output) +
-                                " --gain 4 --bias 0.5 --automation " + quoted(automationFile);
+    using test_support::shellQuoted;
+    const std::string command = shellQuoted(tool) + " render " + shellQuoted(bundle) + " " + shellQuoted(input) + " " +
+                                shellQuoted(output) + " --gain 4 --bias 0.5 --automation " +
+                                shellQuoted(automationFile);
     const auto began = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) return failed("failed: " + command);
     std::printf("the tool took %.2f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());

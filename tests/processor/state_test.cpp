@@ -1,9 +1,14 @@
 // The saved state: 8 bytes, Gain then Bias as little-endian floats; what a
 // load accepts, clamps and refuses, and how streams that misbehave are met.
 
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "host/memory_stream.h"
+#include "host/processor.h"
 #include "processor_support.h"
 
 namespace processor {

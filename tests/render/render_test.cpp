@@ -12,8 +12,10 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,12 +24,15 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/foundation/temp_folder.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -86,12 +91,7 @@ Audio readAudio(const fs::path& path) {
     return ::testing::AssertionSuccess();
 }
 
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::fileContents;
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -126,25 +126,19 @@ struct ToolRun {
 class RenderTest : public ::testing::Test {
 protected:
     ToolRun render(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"render", EMBERDRIVE_TEST_BUNDLE});
-        std::string command = quoted(EMBERDRIVE_TEST_EMBERHOST);
-        for (const std::string& argument : arguments) command += " " + quoted(argument);
+        arguments.insert(arguments.begin(), {"render", test_support::bundlePath()});
+        std::string command = test_support::shellQuoted(EMBERDRIVE_TEST_EMBERHOST);
+        for (const std::string& argument : arguments) command += " " + test_support::shellQuoted(argument);
         const fs::path err = scratch_.path() / "stderr";
-        command += " >/dev/null 2>" + quoted(err.string());
+        command += " >/dev/null 2>" + test_support::shellQuoted(err.string());
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contents(err)};
-    }
-
-    static std::string quoted(const std::string& word) {
-        std::string text = "'";
-        for (const char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return text + "'";
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileContents(err)};
     }
 
     fs::path file(const std::string& name) const { return temp_.path() / name; }
 
-    foundation::TempFolder temp_;     // the files under test, and nothing else
-    foundation::TempFolder scratch_;  // the tool's messages
+    test_support::TempFolder temp_;     // the files under test, and nothing else
+    test_support::TempFolder scratch_;  // the tool's messages
 };
 
 TEST_F(RenderTest, EveryChannelOfAFileIsItsOwnMonoRender) {
@@ -306,7 +300,7 @@ TEST_P(FailingRenderTest, LeavesThePreviousOutputAndNoOtherFile) {
     const ToolRun run = render(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     for (const std::string& part : GetParam().message) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-    EXPECT_EQ(contents(file("out.wav")), "the previous take");
+    EXPECT_EQ(fileContents(file("out.wav")), "the previous take");
     EXPECT_EQ(namesIn(temp_.path()), (std::set<std::string>{"in.wav", "out.wav"}));
 }
 
@@ -348,7 +342,7 @@ TEST_P(StoppedRenderTest, LeavesThePreviousOutputAndNoOtherFile) {
     writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, testSignal(1, 60 * rate));
     std::ofstream(file("out.wav"), std::ios::binary) << "the previous take";
 
-    const std::string tool = EMBERDRIVE_TEST_EMBERHOST, bundle = EMBERDRIVE_TEST_BUNDLE;
+    const std::string tool = EMBERDRIVE_TEST_EMBERHOST, bundle = test_support::bundlePath();
     const std::string input = file("in.wav").string(), output = file("out.wav").string();
     std::vector<const char*> argv = {tool.c_str(), "render", bundle.c_str(), input.c_str(), output.c_str(),
                                      "--block", "1", nullptr};
@@ -387,7 +381,7 @@ TEST_P(StoppedRenderTest, LeavesThePreviousOutputAndNoOtherFile) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), GetParam().signal);
 
-    EXPECT_EQ(contents(file("out.wav")), "the previous take");
+    EXPECT_EQ(fileContents(file("out.wav")), "the previous take");
     EXPECT_EQ(namesIn(temp_.path()), (std::set<std::string>{"in.wav", "out.wav"}));
 }
 

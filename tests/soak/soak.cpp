@@ -16,15 +16,19 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "host/factory.h"
 #include "host/memory_stream.h"
-#include "host/module.h"
 #include "host/parameter_changes.h"
 #include "host/processor.h"
 #include "host/text.h"
+#include "tests/support/bundle_path.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/state_bytes.h"
 
 namespace {
 
@@ -39,13 +43,6 @@ struct Counts {
 [[noreturn]] void fault(const std::string& what, uint64_t block) {
     std::fprintf(stderr, "FAULT at block %" PRIu64 ": %s\n", block, what.c_str());
     std::exit(1);
-}
-
-std::vector<uint8_t> bytesOf(float gain, float bias) {
-    std::vector<uint8_t> bytes(8);
-    std::memcpy(bytes.data(), &gain, 4);
-    std::memcpy(bytes.data() + 4, &bias, 4);
-    return bytes;
 }
 
 class Soak {
@@ -142,9 +139,10 @@ private:
         const float gainExpected = static_cast<float>(std::clamp(static_cast<double>(gain), 0.1, 10.0));
         const float biasExpected = static_cast<float>(std::clamp(static_cast<double>(bias), -2.5, 2.5));
         for (auto& p : processors_) {
-            host::MemoryStream stream(bytesOf(gain, bias));
+            host::MemoryStream stream(test_support::stateBytes(gain, bias));
             if (p->component().setState(stream.stream()) != kResultOk) fault("setState refused a state", counts_.blocks);
-            if (saved(*p) != bytesOf(gainExpected, biasExpected)) fault("the loaded state does not round-trip", counts_.blocks);
+            if (saved(*p) != test_support::stateBytes(gainExpected, biasExpected))
+                fault("the loaded state does not round-trip", counts_.blocks);
         }
         ++counts_.loads;
     }
@@ -186,15 +184,14 @@ void report(const char* what, double elapsed, const Counts& c) {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3600.0;
     const uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : std::random_device{}();
-    const std::string bundle = argc > 3 ? argv[3] : EMBERDRIVE_SOAK_BUNDLE;
+    const std::string bundle = argc > 3 ? argv[3] : test_support::bundlePath();
     std::printf("soak of %s for %.0f s, seed %" PRIu32 "\n", bundle.c_str(), seconds, seed);
 
     std::string error;
-    auto module = host::Module::load(bundle, &error);
+    const test_support::LoadedModule module = test_support::loadModule(bundle, &error);
     if (!module) fault("cannot load " + bundle + ": " + error, 0);
     {
-        const host::PluginFactory factory = module->factory();
-        Soak soak(factory, processorClass(factory), seed);
+        Soak soak(module.factory, processorClass(module.factory), seed);
         using clock = std::chrono::steady_clock;
         const auto begin = clock::now();
         auto nextReport = begin + std::chrono::seconds(10);

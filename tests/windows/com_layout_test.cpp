@@ -5,12 +5,13 @@
 #include <unknwn.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/bundle_path.h"
 #include "tests/windows/loaded_library.h"
 #include "abi/abi.h"
 
@@ -76,12 +77,10 @@ TEST(ComLayout, GuidRecordsHaveTheByteOrderOfTheVst3Sheet) {
     EXPECT_EQ(std::memcmp(&unknown, &IID_IUnknown, 16), 0);
 }
 
-// EMBERDRIVE_BUNDLE in the environment overrides the build's bundle.
 class ComModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* overridden = std::getenv("EMBERDRIVE_BUNDLE");
-        const std::string bundle = overridden && *overridden ? overridden : EMBERDRIVE_BUNDLE;
+        const std::string bundle = test_support::bundlePath();
         library_ = LoadedLibrary(windows_test::bundleBinary(bundle));
         ASSERT_TRUE(library_) << "LoadLibraryA failed for " << windows_test::bundleBinary(bundle)
                               << ", error " << GetLastError();

@@ -4,12 +4,12 @@
 // and its two strings.
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/bundle_path.h"
 #include "tests/windows/loaded_library.h"
 
 namespace {
@@ -18,11 +18,7 @@ using windows_test::LoadedLibrary;
 
 using DllMainFunction = BOOL(WINAPI*)(HINSTANCE, DWORD, void*);
 
-// EMBERDRIVE_PROBE_BUNDLE in the environment overrides the build's probe.
-std::string probeBinary() {
-    const char* overridden = std::getenv("EMBERDRIVE_PROBE_BUNDLE");
-    return windows_test::bundleBinary(overridden && *overridden ? overridden : EMBERDRIVE_PROBE_BUNDLE);
-}
+std::string probeBinary() { return windows_test::bundleBinary(test_support::probeBundlePath()); }
 
 // The folder above `path`'s last separator; empty without one.
 std::string parentOf(const std::string& path) {

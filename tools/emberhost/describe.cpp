@@ -2,12 +2,17 @@
 // processes audio: the factory, each class in both detailed record forms,
 // and, from the objects themselves, the buses and the parameters.
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/component.h"
 #include "host/edit_controller.h"
+#include "host/factory.h"
 #include "host/host_application.h"
+#include "host/loader.h"
 #include "host/module.h"
 #include "host/result.h"
 #include "host/text.h"
@@ -215,12 +220,8 @@ int describeCommand(const Arguments& arguments) {
         std::fprintf(stderr, "usage: emberhost describe <bundle>\n");
         return exitUsage;
     }
-    std::string error;
-    std::unique_ptr<host::Module> module = host::Module::load(arguments[0], &error);
-    if (!module) {
-        std::fprintf(stderr, "emberhost: %s\n", error.c_str());
-        return exitFailure;
-    }
+    std::unique_ptr<host::Module> module = loadNamedModule(arguments[0]);
+    if (!module) return exitFailure;
     heading(0, "module");
     line(1, "bundle", quoted(module->bundlePath()));
     line(1, "binary", quoted(module->binaryPath()));

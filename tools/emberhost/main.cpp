@@ -13,6 +13,13 @@ static const Command commands[] = {
     {"demo-sweep", "<out.wav> [--rate HZ]", "write a decaying sine sweep to render", demoSweepCommand},
 };
 
+std::unique_ptr<host::Module> loadNamedModule(const std::string& path) {
+    std::string error;
+    std::unique_ptr<host::Module> module = host::Module::load(path, &error);
+    if (!module) std::fprintf(stderr, "emberhost: %s\n", error.c_str());
+    return module;
+}
+
 static void printUsage(std::FILE* out) {
     std::fprintf(out, "usage: emberhost <command> [arguments]\n\n");
     for (const Command& command : commands)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "host/module.h"
 #include "host/module_info.h"
@@ -14,12 +16,9 @@ int moduleInfoCommand(const Arguments& arguments) {
         std::fprintf(stderr, "usage: emberhost moduleinfo <bundle> [<output file>]\n");
         return exitUsage;
     }
+    std::unique_ptr<host::Module> module = loadNamedModule(arguments[0]);
+    if (!module) return exitFailure;
     std::string error;
-    std::unique_ptr<host::Module> module = host::Module::load(arguments[0], &error);
-    if (!module) {
-        std::fprintf(stderr, "emberhost: %s\n", error.c_str());
-        return exitFailure;
-    }
     const std::string name = module->bundlePath().empty()
                                  ? std::filesystem::path(module->binaryPath()).stem().string()
                                  : host::bundleModuleName(module->bundlePath());

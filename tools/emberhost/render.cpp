@@ -10,17 +10,21 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/component.h"
 #include "host/edit_controller.h"
+#include "host/factory.h"
 #include "host/host_application.h"
 #include "host/module.h"
+#include "host/parameter_changes.h"
 #include "host/process_data.h"
 #include "host/processor.h"
 #include "host/result.h"
@@ -204,39 +208,46 @@ std::unique_ptr<host::Processor> startProcessor(const host::PluginFactory& facto
     return processor;
 }
 
-}  // namespace
-
-int renderCommand(const Arguments& arguments) {
-    RenderOptions options;
-    std::string error;
-    if (!parseOptions(arguments, &options, &error)) {
-        std::fprintf(stderr, "emberhost render: %s\n%s", error.c_str(), usage);
-        return exitUsage;
-    }
-
-    std::unique_ptr<SoundFileReader> input = SoundFileReader::open(options.input, &error);
-    if (!input) return fail(error);
-    const int fileChannels = input->channels();
+// The input's channels to render, in output order: all, or the one
+// --channel names.
+int selectChannels(const RenderOptions& options, int fileChannels, std::vector<int>* rendered) {
     if (options.channel && *options.channel > fileChannels)
         return badValue("--channel takes a channel number from 1 to " + std::to_string(fileChannels) + " (the channels of " +
                         options.input + "), not " + std::to_string(*options.channel));
-    std::vector<int> rendered;  // the input's channels, in output order
     for (int c = 0; c < fileChannels; ++c)
-        if (!options.channel || c == *options.channel - 1) rendered.push_back(c);
+        if (!options.channel || c == *options.channel - 1) rendered->push_back(c);
+    return exitOk;
+}
 
-    std::unique_ptr<host::Module> module = host::Module::load(options.bundle, &error);
-    if (!module) return fail(error);
-    const host::PluginFactory factory = module->factory();
-    const std::optional<Tuid> processorClass = factory ? factory.classOfCategory("Audio Module Class") : std::nullopt;
-    if (!processorClass) return fail(options.bundle + ": no audio processor class");
+// The bundle's module, its processor class and its parameters. The members
+// go in reverse order: the controller, then the factory, then the module.
+struct Plugin {
+    std::unique_ptr<host::Module> module;
+    host::PluginFactory factory;
+    Tuid processorClass{};
     Parameters parameters;
-    {
-        std::unique_ptr<host::Processor> probe = host::Processor::create(factory, *processorClass, &error);
-        if (!probe) return fail(error);
-        if (!parameters.load(factory, probe->component(), &error)) return fail(error);
-    }
+};
 
-    std::vector<host::ParameterPoint> start;
+int openPlugin(const std::string& bundle, Plugin* plugin) {
+    std::string error;
+    plugin->module = host::Module::load(bundle, &error);
+    if (!plugin->module) return fail(error);
+    plugin->factory = plugin->module->factory();
+    const std::optional<Tuid> processorClass =
+        plugin->factory ? plugin->factory.classOfCategory("Audio Module Class") : std::nullopt;
+    if (!processorClass) return fail(bundle + ": no audio processor class");
+    plugin->processorClass = *processorClass;
+    // A processor names its edit controller, which describes the parameters.
+    std::unique_ptr<host::Processor> probe = host::Processor::create(plugin->factory, plugin->processorClass, &error);
+    if (!probe) return fail(error);
+    if (!plugin->parameters.load(plugin->factory, probe->component(), &error)) return fail(error);
+    return exitOk;
+}
+
+// The points at offset 0 that set --gain and --bias, each checked against
+// its parameter's range.
+int startingPoints(const RenderOptions& options, const Parameters& parameters,
+                   std::vector<host::ParameterPoint>* start) {
     const struct {
         const char* name;
         const std::optional<std::string>& text;
@@ -252,44 +263,55 @@ int renderCommand(const Arguments& arguments) {
             return badValue("--" + std::string(g.name) + " takes a number from " + number(std::min(p->min, p->max)) +
                             " to " + number(std::max(p->min, p->max)) + " (" + p->title + "'s range), not '" +
                             *g.text + "'");
-        start.push_back({p->id, 0, *normalized});
+        start->push_back({p->id, 0, *normalized});
     }
+    return exitOk;
+}
 
-    std::vector<AutomationPoint> automation;
-    if (!options.automation.empty()) {
-        const ParameterResolver resolve = [&](const std::string& name) -> std::optional<ParamID> {
-            const Parameter* p = parameters.find(name);
-            return p ? std::optional<ParamID>(p->id) : std::nullopt;
-        };
-        if (!readAutomation(options.automation, resolve, &automation, &error)) return fail(error);
+// The points of --automation's file, parameters named as the controller
+// names them; none without the option.
+int loadAutomation(const RenderOptions& options, const Parameters& parameters,
+                   std::vector<AutomationPoint>* automation) {
+    if (options.automation.empty()) return exitOk;
+    const ParameterResolver resolve = [&](const std::string& name) -> std::optional<ParamID> {
+        const Parameter* p = parameters.find(name);
+        return p ? std::optional<ParamID>(p->id) : std::nullopt;
+    };
+    std::string error;
+    if (!readAutomation(options.automation, resolve, automation, &error)) return fail(error);
+    return exitOk;
+}
+
+// One started processor for each rendered channel.
+int startProcessors(const Plugin& plugin, const host::ProcessorSetup& setup,
+                    const std::vector<host::ParameterPoint>& start, size_t count,
+                    std::vector<std::unique_ptr<host::Processor>>* processors) {
+    std::string error;
+    for (size_t c = 0; c < count; ++c) {
+        processors->push_back(startProcessor(plugin.factory, plugin.processorClass, setup, start, &error));
+        if (!processors->back()) return fail(error);
     }
+    return exitOk;
+}
 
-    host::ProcessorSetup setup;
-    setup.sampleRate = input->sampleRate();
-    setup.maxSamplesPerBlock = options.block;
-    setup.processMode = kOffline;
-    std::vector<std::unique_ptr<host::Processor>> processors;
-    for (size_t c = 0; c < rendered.size(); ++c) {
-        processors.push_back(startProcessor(factory, *processorClass, setup, start, &error));
-        if (!processors.back()) return fail(error);
-    }
-
+// Reads the input block by block, puts each rendered channel through its
+// processor with the block's automation and writes the output; `done`
+// counts the samples per channel.
+int renderBlocks(SoundFileReader& input, SoundFileWriter& output, int32_t blockSize, const std::vector<int>& rendered,
+                 const std::vector<std::unique_ptr<host::Processor>>& processors,
+                 const std::vector<AutomationPoint>& automation, int64_t* done) {
+    const int fileChannels = input.channels();
     const int outChannels = static_cast<int>(rendered.size());
-    std::unique_ptr<SoundFileWriter> output =
-        SoundFileWriter::create(options.output, outChannels, input->sampleRate(), &error);
-    if (!output) return fail(error);
-
-    const auto began = std::chrono::steady_clock::now();
-    RenderProgress progress(input->frames(), input->sampleRate());
+    RenderProgress progress(input.frames(), input.sampleRate());
     AutomationCursor cursor(automation);
-    const size_t block = static_cast<size_t>(options.block);
+    const size_t block = static_cast<size_t>(blockSize);
     std::vector<float> fileIn(block * static_cast<size_t>(fileChannels)), fileOut(block * rendered.size());
     std::vector<float> in(block), out(block);
-    int64_t done = 0;
+    std::string error;
     for (;;) {
-        const int64_t count = input->read(fileIn.data(), options.block);
+        const int64_t count = input.read(fileIn.data(), blockSize);
         if (count <= 0) break;
-        const std::vector<host::ParameterPoint> points = cursor.block(done, static_cast<int32_t>(count));
+        const std::vector<host::ParameterPoint> points = cursor.block(*done, static_cast<int32_t>(count));
         for (size_t o = 0; o < rendered.size(); ++o) {
             for (int64_t i = 0; i < count; ++i) in[i] = fileIn[i * fileChannels + rendered[o]];
             host::ParameterChanges changes(points);
@@ -298,17 +320,63 @@ int renderCommand(const Arguments& arguments) {
             if (result != kResultOk) return fail("process answers " + host::resultName(result));
             for (int64_t i = 0; i < count; ++i) fileOut[i * outChannels + o] = out[i];
         }
-        if (!output->write(fileOut.data(), count, &error)) return fail(error);
-        done += count;
-        progress.advance(done);
+        if (!output.write(fileOut.data(), count, &error)) return fail(error);
+        *done += count;
+        progress.advance(*done);
     }
     progress.finish();
+    return exitOk;
+}
+
+void reportRender(const std::string& output, int channels, int64_t samples, int sampleRate, double seconds) {
+    const double audioSeconds = static_cast<double>(samples) / sampleRate;
+    std::printf("%s: %d channel%s of %lld samples at %d Hz (%.1f s of audio) in %.2f s, %.0fx real time\n",
+                output.c_str(), channels, channels == 1 ? "" : "s", static_cast<long long>(samples), sampleRate,
+                audioSeconds, seconds, seconds > 0 ? audioSeconds / seconds : 0.0);
+}
+
+}  // namespace
+
+int renderCommand(const Arguments& arguments) {
+    RenderOptions options;
+    std::string error;
+    if (!parseOptions(arguments, &options, &error)) {
+        std::fprintf(stderr, "emberhost render: %s\n%s", error.c_str(), usage);
+        return exitUsage;
+    }
+
+    std::unique_ptr<SoundFileReader> input = SoundFileReader::open(options.input, &error);
+    if (!input) return fail(error);
+    std::vector<int> rendered;
+    if (const int code = selectChannels(options, input->channels(), &rendered); code != exitOk) return code;
+
+    Plugin plugin;
+    if (const int code = openPlugin(options.bundle, &plugin); code != exitOk) return code;
+    std::vector<host::ParameterPoint> start;
+    if (const int code = startingPoints(options, plugin.parameters, &start); code != exitOk) return code;
+    std::vector<AutomationPoint> automation;
+    if (const int code = loadAutomation(options, plugin.parameters, &automation); code != exitOk) return code;
+
+    host::ProcessorSetup setup;
+    setup.sampleRate = input->sampleRate();
+    setup.maxSamplesPerBlock = options.block;
+    setup.processMode = kOffline;
+    std::vector<std::unique_ptr<host::Processor>> processors;
+    if (const int code = startProcessors(plugin, setup, start, rendered.size(), &processors); code != exitOk)
+        return code;
+
+    const int outChannels = static_cast<int>(rendered.size());
+    std::unique_ptr<SoundFileWriter> output =
+        SoundFileWriter::create(options.output, outChannels, input->sampleRate(), &error);
+    if (!output) return fail(error);
+
+    const auto began = std::chrono::steady_clock::now();
+    int64_t done = 0;
+    if (const int code = renderBlocks(*input, *output, options.block, rendered, processors, automation, &done);
+        code != exitOk)
+        return code;
     if (!output->close(&error)) return fail(error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-
-    const double audioSeconds = static_cast<double>(done) / input->sampleRate();
-    std::printf("%s: %d channel%s of %lld samples at %d Hz (%.1f s of audio) in %.2f s, %.0fx real time\n",
-                options.output.c_str(), outChannels, outChannels == 1 ? "" : "s", static_cast<long long>(done),
-                input->sampleRate(), audioSeconds, seconds, seconds > 0 ? audioSeconds / seconds : 0.0);
+    reportRender(options.output, outChannels, done, input->sampleRate(), seconds);
     return exitOk;
 }

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace foundation {
+namespace test_support {
 
 class TempFolder {
 public:
@@ -20,4 +20,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace foundation
+}  // namespace test_support

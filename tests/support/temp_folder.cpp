@@ -1,16 +1,17 @@
-#include "tests/foundation/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <random>
 #include <string>
+#include <system_error>
 
-namespace foundation {
+namespace test_support {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
     std::random_device random;
     const fs::path base = fs::temp_directory_path();
     for (;;) {
-        const fs::path candidate = base / ("emberdrive-foundation-" + std::to_string(random()));
+        const fs::path candidate = base / ("emberdrive-test-" + std::to_string(random()));
         if (fs::create_directory(candidate)) {
             path_ = fs::canonical(candidate);
             return;
@@ -23,4 +24,4 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ignored);
 }
 
-}  // namespace foundation
+}  // namespace test_support
