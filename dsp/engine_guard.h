@@ -33,13 +33,17 @@ inline float filterNonFinite(const ResamplerState& s) {
 }
 
 // True when every value the engine carries from one sample to the next is
-// finite. Cheap enough to run after every chunk; branch-free, so it stays off
-// the audio path's dependency chain.
-inline bool engineMemoryIsFinite(const Engine* e) {
-    return ((glidesNonFinite(*e) + saturatorNonFinite(*e)) + filterNonFinite(e->upsamplerState)) +
-               filterNonFinite(e->downsamplerState) ==
+// finite, for the record or any copy with its field names. Cheap enough to
+// run after every chunk; branch-free, so it stays off the audio path's
+// dependency chain.
+template <class State>
+inline bool memoryIsFinite(const State& s) {
+    return ((glidesNonFinite(s) + saturatorNonFinite(s)) + filterNonFinite(s.upsamplerState)) +
+               filterNonFinite(s.downsamplerState) ==
            0.0f;
 }
+
+inline bool engineMemoryIsFinite(const Engine* e) { return memoryIsFinite(*e); }
 
 // After a chunk whose processing left a non-finite value in the memory: puts
 // the signal path back where engineReset leaves it and silences the chunk's

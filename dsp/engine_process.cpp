@@ -377,7 +377,7 @@ void processPart(Engine* engine, const float* input, float* output, uint32_t cou
     }
     decimate(r, pending, hosts, output + done);
     store(engine, r, glideValues(r));
-    if (__builtin_expect(!engineMemoryIsFinite(engine), 0)) engineRecover(engine, output, count);
+    if (__builtin_expect(!memoryIsFinite(r), 0)) engineRecover(engine, output, count);
 }
 
 // First the whole chunks, then what is left; each part holds the record in
