@@ -5,9 +5,11 @@
 // The one serial chain that cannot be shortened without changing the bits is
 // the down-sampler's recursion: five dependent operations per oversampled
 // sample. Everything else (the up-sampler, whose own recursion is shorter,
-// the curve and its integral) depends only on the input, so the loop works a
-// step ahead on it, and saturates the four oversampled samples of two host
-// samples side by side in one register (dsp/lanes.h).
+// the glides, the curve and its integral) depends only on the input and the
+// parameters, so the loop works ahead on it: over whole chunks the
+// up-sampler runs two steps of two host samples ahead of the down-sampler,
+// the saturator one. The saturator takes the four oversampled samples of a
+// step side by side in one register (dsp/lanes.h).
 //
 // Every expression comes from the inline steps in resampler.h, saturator.h
 // and fastmath.h, evaluated in the order the stage-by-stage routines
@@ -118,51 +120,60 @@ ENGINE_INLINE void repeatLanes(GlideLanes& g, const State& r) {
     g.gainReciprocal = lanesOf(r.gainReciprocal);
 }
 
-// Four steps of a running glide at once: the recursion alone, then the snap
-// test for the four values together, which is exact as long as none of them
-// snaps. Otherwise (a snap within the step, or NaN) the four steps are taken
-// again one by one from the same start, each tested as it comes. A glide
-// already on its target stays there, which its steps would do too.
-template <class State>
-ENGINE_INLINE Lanes gainGlideLanes(State& r) {
-    const float target = r.gainTarget, k = r.smoothingPole, start = r.gainValue;
-    if (start == target) return lanesOf(start);
-    const float y0 = smootherApproach(start, target, k);
-    const float y1 = smootherApproach(y0, target, k);
-    const float y2 = smootherApproach(y1, target, k);
-    const float y3 = smootherApproach(y2, target, k);
-    const Lanes y = {y0, y1, y2, y3};
-    if (__builtin_expect(allLanes(glidesOnRelative(y - target, relativeLimit(target, r.stickyThresholdSquared))), 1)) {
-        r.gainValue = y3;
-        return y;
-    }
-    float gain[4];
-    for (float& g : gain) {
-        glideGain(r);
-        g = r.gainValue;
-    }
-    return Lanes{gain[0], gain[1], gain[2], gain[3]};
+// The four values of a step's running glides by their recursion alone, one
+// oversampled sample at a time, so that the fused loop can spread the
+// recursion, a serial chain, over the step's other work.
+struct GlideApproach {
+    float gain[4], bias[4];
+};
+
+template <Gliding glides, class State>
+ENGINE_INLINE void approachLane(const State& r, GlideApproach& a, int lane) {
+    if constexpr (glides.gain)
+        a.gain[lane] = smootherApproach(lane == 0 ? r.gainValue : a.gain[lane - 1], r.gainTarget, r.smoothingPole);
+    if constexpr (glides.bias)
+        a.bias[lane] = smootherApproach(lane == 0 ? r.biasValue : a.bias[lane - 1], r.biasTarget, r.smoothingPole);
 }
 
-template <class State>
-ENGINE_INLINE Lanes biasGlideLanes(State& r) {
-    const float target = r.biasTarget, k = r.smoothingPole, start = r.biasValue;
-    if (start == target) return lanesOf(start);
-    const float y0 = smootherApproach(start, target, k);
-    const float y1 = smootherApproach(y0, target, k);
-    const float y2 = smootherApproach(y1, target, k);
-    const float y3 = smootherApproach(y2, target, k);
-    const Lanes y = {y0, y1, y2, y3};
-    if (__builtin_expect(allLanes(glidesOnAbsolute(y - target, r.stickyThresholdSquared)), 1)) {
-        r.biasValue = y3;
-        return y;
+// The approached values tested for a snap all together, which is exact as
+// long as none of them snaps. Otherwise (a snap within the step, a NaN) the
+// four steps are taken again one by one from the same start, each tested as
+// it comes. A glide that has snapped lands on its target again at every
+// step, which the test refuses, so it takes the one-by-one path too. (Only
+// a finite target is ever reached: from a finite value, an infinite target
+// makes the value NaN.)
+template <Gliding glides, class State>
+ENGINE_INLINE void finishGlides(State& r, const GlideApproach& a, GlideLanes& g) {
+    if constexpr (glides.gain) {
+        const float target = r.gainTarget;
+        const Lanes y = {a.gain[0], a.gain[1], a.gain[2], a.gain[3]};
+        if (__builtin_expect(allLanes(glidesOnRelative(y - target, relativeLimit(target, r.stickyThresholdSquared))), 1)) {
+            r.gainValue = a.gain[3];
+            g.gain = y;
+        } else {
+            float gain[4];
+            for (float& value : gain) {
+                glideGain(r);
+                value = r.gainValue;
+            }
+            g.gain = Lanes{gain[0], gain[1], gain[2], gain[3]};
+        }
     }
-    float bias[4];
-    for (float& b : bias) {
-        glideBias(r);
-        b = r.biasValue;
+    if constexpr (glides.bias) {
+        const float target = r.biasTarget;
+        const Lanes y = {a.bias[0], a.bias[1], a.bias[2], a.bias[3]};
+        if (__builtin_expect(allLanes(glidesOnAbsolute(y - target, r.stickyThresholdSquared)), 1)) {
+            r.biasValue = a.bias[3];
+            g.bias = y;
+        } else {
+            float bias[4];
+            for (float& value : bias) {
+                glideBias(r);
+                value = r.biasValue;
+            }
+            g.bias = Lanes{bias[0], bias[1], bias[2], bias[3]};
+        }
     }
-    return Lanes{bias[0], bias[1], bias[2], bias[3]};
 }
 
 // Each glide advances once per oversampled sample, before that sample is
@@ -173,10 +184,23 @@ ENGINE_INLINE Lanes biasGlideLanes(State& r) {
 // the last value. Only the running glides' lanes in `g` are rewritten; a
 // settled glide's lanes keep repeating its value.
 template <Gliding glides, int Used, class State>
+ENGINE_INLINE void deriveGlideLanes(State& r, GlideLanes& g) {
+    if constexpr (glides.bias) {
+        g.biasOffset = saturationCurve(g.bias);
+        r.biasOffset = g.biasOffset[Used - 1];
+    }
+    if constexpr (glides.gain) {
+        g.gainReciprocal = fastReciprocal(g.gain);
+        r.gainReciprocal = g.gainReciprocal[Used - 1];
+    }
+}
+
+template <Gliding glides, int Used, class State>
 ENGINE_INLINE void glideLanes(State& r, GlideLanes& g) {
     if constexpr (Used == 4) {
-        if constexpr (glides.bias) g.bias = biasGlideLanes(r);
-        if constexpr (glides.gain) g.gain = gainGlideLanes(r);
+        GlideApproach a;
+        for (int lane = 0; lane < 4; ++lane) approachLane<glides>(r, a, lane);
+        finishGlides<glides>(r, a, g);
     } else {
         float gain[4], bias[4];
         for (int lane = 0; lane < 4; ++lane) {
@@ -190,14 +214,7 @@ ENGINE_INLINE void glideLanes(State& r, GlideLanes& g) {
         if constexpr (glides.bias) g.bias = Lanes{bias[0], bias[1], bias[2], bias[3]};
         if constexpr (glides.gain) g.gain = Lanes{gain[0], gain[1], gain[2], gain[3]};
     }
-    if constexpr (glides.bias) {
-        g.biasOffset = saturationCurve(g.bias);
-        r.biasOffset = g.biasOffset[Used - 1];
-    }
-    if constexpr (glides.gain) {
-        g.gainReciprocal = fastReciprocal(g.gain);
-        r.gainReciprocal = g.gainReciprocal[Used - 1];
-    }
+    deriveGlideLanes<glides, Used>(r, g);
 }
 
 struct Oversampled {
@@ -281,14 +298,22 @@ void processWholeChunks(Engine* engine, const float* input, float* output, uint3
     };
     // Gives one step; `up` and `saturate` say whether the steps two and one
     // ahead are still taken.
+    // The glides' recursion for the step two ahead runs beside the rest, a
+    // sample at a time.
     auto step = [&](bool up, bool saturateNext) __attribute__((always_inline)) {
+        GlideApproach approach;
+        if (up) approachLane<glides>(r, approach, 0);
         Lanes upsampledNext = upsampled;
         if (up) upsampledNext = upsampleStep(r, input + done + 4);
+        if (up) approachLane<glides>(r, approach, 1);
         output[done] = decimate(r, pending[0], pending[1]);
+        if (up) approachLane<glides>(r, approach, 2);
         Lanes next = pending;
-        if (saturateNext) {
-            next = saturate<4>(r, ahead, upsampled);
-            if (up) glide();
+        if (saturateNext) next = saturate<4>(r, ahead, upsampled);
+        if (up) {
+            approachLane<glides>(r, approach, 3);
+            finishGlides<glides>(r, approach, ahead);
+            deriveGlideLanes<glides, 4>(r, ahead);
         }
         output[done + 1] = decimate(r, pending[2], pending[3]);
         done += 2;

@@ -134,6 +134,51 @@ INSTANTIATE_TEST_SUITE_P(FloatingPointModes, FusedEngine,
                                          Mode{"IeeeSubnormals", 0u}),
                          [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
+// Targets no host parameter produces but the engine accepts: infinities,
+// NaN, zeros of either sign, values far out of range. The fused glides test
+// four steps at once for a snap; these are the values where that shortcut
+// and the step-by-step glide could part.
+struct EdgeTargets {
+    const char* name;
+    float gain, bias;
+};
+
+TEST(FusedEngineTargets, EdgeTargetsGiveTheStageByStageBits) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const EdgeTargets table[] = {
+        {"gain +inf", inf, 0.5f},       {"gain -inf", -inf, 0.5f},   {"gain NaN", nan, 0.5f},
+        {"gain +0", 0.0f, 0.5f},        {"gain -0", -0.0f, 0.5f},    {"gain 1e38", 1e38f, 0.5f},
+        {"gain 1e-38", 1e-38f, 0.5f},   {"bias +inf", 2.0f, inf},    {"bias -inf", 2.0f, -inf},
+        {"bias NaN", 2.0f, nan},        {"bias +0", 2.0f, 0.0f},     {"bias -0", 2.0f, -0.0f},
+        {"bias 1e30", 2.0f, 1e30f},     {"both +inf", inf, inf},     {"both -0", -0.0f, -0.0f},
+        {"gain NaN, bias -0", nan, -0.0f},
+    };
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (const EdgeTargets& row : table) {
+        // From a settled start, and from a start on the other zero.
+        for (const float start : {0.3f, 0.0f}) {
+            Engine fused = testing_support::activeEngine(start == 0.0f ? 1.0f : 4.0f, start);
+            Engine staged = fused;
+            engineSetParameter(&fused, 0, row.gain);
+            engineSetParameter(&staged, 0, row.gain);
+            engineSetParameter(&fused, 1, row.bias);
+            engineSetParameter(&staged, 1, row.bias);
+            for (const uint32_t count : {1u, 7u, 16u, 40u, 300u, 2000u}) {
+                std::vector<float> input(count), fusedOut(count), stagedOut(count);
+                for (float& x : input) x = sample(random);
+                engineProcess(&fused, input.data(), fusedOut.data(), count);
+                engineProcessStaged(&staged, input.data(), stagedOut.data(), count);
+                const std::string where = std::string(row.name) + ", start " + std::to_string(start) +
+                                          ", call of " + std::to_string(count);
+                for (uint32_t i = 0; i < count; ++i)
+                    ASSERT_EQ(bits(fusedOut[i]), bits(stagedOut[i])) << where << ", sample " << i;
+                expectSameRecord(fused, staged, where);
+            }
+        }
+    }
+}
+
 // In place, the fused loop reads each input before it writes the output at
 // the same place, also across its chunk edges.
 TEST(FusedEngineBuffers, InPlaceEqualsSeparateBuffers) {
