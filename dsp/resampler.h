@@ -64,6 +64,10 @@ inline void downsampleShift(ResamplerState& s, float w) {
 void vx_src_int_process(const ResamplerCoefficients* coefficients, ResamplerState* state,
                         const float* input, float* output, size_t count);
 
-// Puts `state` where a constant input of `initialInput` would have left it.
+// Puts `state` where an endless constant `initialInput` into the filter would
+// have left it. For the down-sampler that is a constant signal. The
+// up-sampler's filter sees the host signal with a zero after every sample,
+// so no constant host signal leaves this state unless it is 0, the only
+// value the engine resets to.
 void resamplerReset(const ResamplerCoefficients* coefficients, ResamplerState* state,
                     float initialInput);
