@@ -142,37 +142,33 @@ ENGINE_INLINE void approachLane(const State& r, GlideApproach& a, int lane) {
 // step, which the test refuses, so it takes the one-by-one path too. (Only
 // a finite target is ever reached: from a finite value, an infinite target
 // makes the value NaN.)
+// One glide's lanes: the approached values `y` where every one of them goes
+// on gliding, otherwise the glide's own steps one by one from its value.
+template <class Step>
+ENGINE_INLINE Lanes approachedOrStepped(Lanes y, LaneMask goesOn, float& value, Step step) {
+    if (__builtin_expect(allLanes(goesOn), 1)) {
+        value = y[3];
+        return y;
+    }
+    float stepped[4];
+    for (float& v : stepped) {
+        step();
+        v = value;
+    }
+    return Lanes{stepped[0], stepped[1], stepped[2], stepped[3]};
+}
+
 template <Gliding glides, class State>
 ENGINE_INLINE void finishGlides(State& r, const GlideApproach& a, GlideLanes& g) {
     if constexpr (glides.gain) {
-        const float target = r.gainTarget;
         const Lanes y = {a.gain[0], a.gain[1], a.gain[2], a.gain[3]};
-        if (__builtin_expect(allLanes(glidesOnRelative(y - target, relativeLimit(target, r.stickyThresholdSquared))), 1)) {
-            r.gainValue = a.gain[3];
-            g.gain = y;
-        } else {
-            float gain[4];
-            for (float& value : gain) {
-                glideGain(r);
-                value = r.gainValue;
-            }
-            g.gain = Lanes{gain[0], gain[1], gain[2], gain[3]};
-        }
+        const LaneMask goesOn = glidesOnRelative(y - r.gainTarget, relativeLimit(r.gainTarget, r.stickyThresholdSquared));
+        g.gain = approachedOrStepped(y, goesOn, r.gainValue, [&] { glideGain(r); });
     }
     if constexpr (glides.bias) {
-        const float target = r.biasTarget;
         const Lanes y = {a.bias[0], a.bias[1], a.bias[2], a.bias[3]};
-        if (__builtin_expect(allLanes(glidesOnAbsolute(y - target, r.stickyThresholdSquared)), 1)) {
-            r.biasValue = a.bias[3];
-            g.bias = y;
-        } else {
-            float bias[4];
-            for (float& value : bias) {
-                glideBias(r);
-                value = r.biasValue;
-            }
-            g.bias = Lanes{bias[0], bias[1], bias[2], bias[3]};
-        }
+        const LaneMask goesOn = glidesOnAbsolute(y - r.biasTarget, r.stickyThresholdSquared);
+        g.bias = approachedOrStepped(y, goesOn, r.biasValue, [&] { glideBias(r); });
     }
 }
 
