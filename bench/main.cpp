@@ -84,13 +84,8 @@ public:
         setup.sampleRate = sampleRate;
         setup.maxSamplesPerBlock = 4096;
         if (processor_->start(setup) != kResultOk) fail("the processor does not start");
-        changes_.set(gainId, 0, gainFour);
-        changes_.set(biasId, 0, biasHalf);
-        process(nullptr, nullptr, 0);
-        // A second activation snaps the glides onto the values just sent.
-        processor_->setActive(false);
-        processor_->setActive(true);
-        changes_.clear();
+        if (processor_->settleOn({{gainId, 0, gainFour}, {biasId, 0, biasHalf}}) != kResultOk)
+            fail("the processor does not settle on Gain 4 and Bias 0.5");
         input_ = {1, 0, {&inputChannel_}};
         output_ = {1, 0, {&outputChannel_}};
     }

@@ -73,6 +73,17 @@ tresult Processor::start(const ProcessorSetup& setup) {
     return setActive(true);
 }
 
+tresult Processor::settleOn(const std::vector<ParameterPoint>& points) {
+    ParameterChanges changes(points);
+    ProcessDataBuilder block;
+    block.samples(0).inputChanges(changes.changes());
+    tresult result = process(block.build());
+    if (result != kResultOk) return result;
+    result = setActive(false);
+    if (result != kResultOk) return result;
+    return setActive(true);
+}
+
 void Processor::stop() {
     if (active_) setActive(false);
     active_ = false;

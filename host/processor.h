@@ -11,6 +11,7 @@
 #include "host/component.h"
 #include "host/factory.h"
 #include "host/host_application.h"
+#include "host/parameter_changes.h"
 
 namespace host {
 
@@ -54,6 +55,10 @@ public:
     tresult start(const ProcessorSetup& setup = {});
     // setActive(false) if active, then terminate if initialized.
     void stop();
+    // Starts the processor on `points` instead of gliding to them: they go
+    // in a block of no samples, then a second activation settles every
+    // parameter on its latest value. The first refusal is the answer.
+    tresult settleOn(const std::vector<ParameterPoint>& points);
 
     // One block of one mono input and one mono output; `input` may equal
     // `output` for in-place processing.

@@ -62,9 +62,7 @@ std::unique_ptr<host::Processor> startSettled(double sampleRate, double gainNorm
     setup.sampleRate = sampleRate;
     setup.maxSamplesPerBlock = 8192;
     EXPECT_EQ(processor->start(setup), kResultOk);
-    EXPECT_EQ(flush(*processor, {{gainId, 0, gainNormalized}, {biasId, 0, biasNormalized}}), kResultOk);
-    EXPECT_EQ(processor->setActive(false), kResultOk);
-    EXPECT_EQ(processor->setActive(true), kResultOk);
+    EXPECT_EQ(processor->settleOn({{gainId, 0, gainNormalized}, {biasId, 0, biasNormalized}}), kResultOk);
     return processor;
 }
 

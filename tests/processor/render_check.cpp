@@ -29,7 +29,6 @@
 #include "host/factory.h"
 #include "host/module.h"
 #include "host/parameter_changes.h"
-#include "host/process_data.h"
 #include "host/processor.h"
 #include "host/text.h"
 #include "tests/support/files.h"
@@ -140,14 +139,8 @@ int main(int argc, char** argv) {
     setup.sampleRate = sampleRate;
     setup.maxSamplesPerBlock = blockSize;
     if (processor->start(setup) != kResultOk) return failed("the processor does not start");
-    {
-        host::ParameterChanges start({{gainId, 0, (4.0 - 0.1) / (10.0 - 0.1)}, {biasId, 0, (0.5 + 2.5) / 5.0}});
-        host::ProcessDataBuilder flush;
-        flush.samples(0).inputChanges(start.changes());
-        processor->process(flush.build());
-        processor->setActive(false);
-        processor->setActive(true);
-    }
+    if (processor->settleOn({{gainId, 0, (4.0 - 0.1) / (10.0 - 0.1)}, {biasId, 0, (0.5 + 2.5) / 5.0}}) != kResultOk)
+        return failed("the processor does not settle on its starting values");
     std::map<int64_t, std::vector<host::ParameterPoint>> atEdge;
     for (const Point& p : points)
         atEdge[(p.sample + blockSize - 1) / blockSize * blockSize].push_back({p.id, 0, p.normalized});

@@ -25,7 +25,6 @@
 #include "host/host_application.h"
 #include "host/module.h"
 #include "host/parameter_changes.h"
-#include "host/process_data.h"
 #include "host/processor.h"
 #include "host/result.h"
 #include "host/text.h"
@@ -199,12 +198,11 @@ std::unique_ptr<host::Processor> startProcessor(const host::PluginFactory& facto
         *error = "the processor does not start (" + host::resultName(result) + ")";
         return nullptr;
     }
-    host::ParameterChanges changes(start);
-    host::ProcessDataBuilder flush;
-    flush.samples(0).inputChanges(changes.changes());
-    processor->process(flush.build());
-    processor->setActive(false);
-    processor->setActive(true);
+    const tresult settled = processor->settleOn(start);
+    if (settled != kResultOk) {
+        *error = "the processor does not settle on the starting values (" + host::resultName(settled) + ")";
+        return nullptr;
+    }
     return processor;
 }
 
