@@ -155,24 +155,38 @@ Engine settledEngine() {
     return engine;
 }
 
-// Rows are kept and printed at the end, against the fastest add seen in the
-// whole run: the add latency is measured again before every row, so a
-// moment of contention on a shared machine does not set the unit.
+// Every measured row runs once per round, all rows in turn, and keeps its
+// fastest round: a burst of contention on a shared machine then spoils one
+// round of every row instead of every round of a few. The add latency is
+// measured in every round too, and the fastest add of the run is the unit.
+// Derived rows are worked out from the measured ones after the last round.
 class Table {
 public:
-    explicit Table(int runs) : runs_(runs) {}
+    // A row measured against the limit: `once` runs the case once and
+    // answers nanoseconds per host sample.
+    size_t perSample(const std::string& label, std::function<double()> once) {
+        return add({label, "", true, std::move(once), {}});
+    }
+    // A measured row in its own unit; `once` answers nanoseconds, shown
+    // divided by `scale`.
+    size_t measured(const std::string& label, const char* unit, double scale, std::function<double()> once) {
+        return add({label, unit, false, [once = std::move(once), scale] { return once() / scale; }, {}});
+    }
+    // A row worked out from others once all are measured.
+    void derived(const std::string& label, const char* unit, std::function<double()> value) {
+        add({label, unit, false, {}, std::move(value)});
+    }
+    double value(size_t row) const { return rows_[row].value; }
 
-    // Measures `work` (ns per host sample) and keeps it as a row.
-    double perSample(const std::string& label, const std::function<double()>& work) {
-        remeasure();
-        const double ns = work();
-        rows_.push_back({label, ns, "", true});
-        return ns;
+    void run(int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            addNs_ = std::min(addNs_, bench::dependentAddNs(1));
+            for (Row& row : rows_)
+                if (row.once) row.value = std::min(row.value, row.once());
+        }
+        for (Row& row : rows_)
+            if (row.derive) row.value = row.derive();
     }
-    void plain(const std::string& label, double value, const char* unit) {
-        rows_.push_back({label, value, unit, false});
-    }
-    void ratio(const std::string& label, double value) { rows_.push_back({label, value, "x", false}); }
 
     void print() const {
         std::printf("one dependent float add: %.3f ns (fastest of the run); limit, 10 adds per host sample: "
@@ -190,16 +204,23 @@ public:
 private:
     struct Row {
         std::string label;
-        double value;
         const char* unit;
         bool againstLimit;
+        std::function<double()> once;
+        std::function<double()> derive;
+        double value = 1e300;
     };
-    void remeasure() { addNs_ = std::min(addNs_, bench::dependentAddNs(runs_)); }
+    size_t add(Row row) {
+        rows_.push_back(std::move(row));
+        return rows_.size() - 1;
+    }
 
-    int runs_;
     double addNs_ = 1e300;
     std::vector<Row> rows_;
 };
+
+// One run of `work`, in nanoseconds.
+double timeOnce(const std::function<void()>& work) { return bench::bestOfNs(1, work); }
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -250,110 +271,121 @@ int main(int argc, char** argv) {
     std::vector<float> output(length);
     const double samples = static_cast<double>(length);
 
-    std::printf("%zu samples of noise at 48 kHz, Gain 4, Bias 0.5, best of %d runs;\n", length, options.runs);
+    std::printf("%zu samples of noise at 48 kHz, Gain 4, Bias 0.5, best of %d rounds;\n", length, options.runs);
     std::printf("the host thread flushes subnormals to zero, as DAWs' audio threads do, unless a row says not\n\n");
-    Table table(options.runs);
+    Table table;
     const unsigned int hostMode = __builtin_ia32_stmxcsr();
     const unsigned int flushing = hostMode | 0x8040u, notFlushing = hostMode & ~0x8040u;
     __builtin_ia32_ldmxcsr(flushing);
+    // Runs `work` with the host thread not flushing, as the rows that say so.
+    auto notFlushingHost = [&](const std::function<double()>& work) {
+        __builtin_ia32_ldmxcsr(notFlushing);
+        const double ns = work();
+        __builtin_ia32_ldmxcsr(flushing);
+        return ns;
+    };
 
-    // A warm-up, so the first rows are not measured while the core is still
+    // A warm-up, so the first round is not measured while the core is still
     // raising its clock.
     {
         Instance instance(factory, cid);
         for (int pass = 0; pass < 20; ++pass) runThrough(instance, input, output, 64, Automation::settled);
     }
 
-    // process() on the module, by block size and automation.
-    double settled4096 = 0.0, settled8 = 0.0, settled1 = 0.0, settled64 = 0.0;
+    // process() on the module, by block size and automation; each row keeps
+    // its own instance from round to round.
+    std::vector<std::unique_ptr<Instance>> instances;
+    auto instance = [&]() -> Instance& {
+        instances.push_back(std::make_unique<Instance>(factory, cid));
+        return *instances.back();
+    };
+    size_t settled4096 = 0, settled8 = 0, settled1 = 0, settled64 = 0;
     for (const Automation automation : {Automation::settled, Automation::ramp, Automation::alternating}) {
         for (const int32_t block : {1, 8, 32, 64, 512, 4096}) {
-            Instance instance(factory, cid);
-            const double ns = table.perSample(
-                "process() " + std::string(name(automation)) + ", block " + std::to_string(block), [&] {
-                    return bench::bestOfNs(options.runs, [&] {
-                        runThrough(instance, input, output, block, automation);
-                    }) / samples;
+            Instance* it = &instance();
+            const size_t row = table.perSample(
+                "process() " + std::string(name(automation)) + ", block " + std::to_string(block), [&, it, block, automation] {
+                    return timeOnce([&] { runThrough(*it, input, output, block, automation); }) / samples;
                 });
             if (automation == Automation::settled) {
-                if (block == 4096) settled4096 = ns;
-                if (block == 64) settled64 = ns;
-                if (block == 8) settled8 = ns;
-                if (block == 1) settled1 = ns;
+                if (block == 4096) settled4096 = row;
+                if (block == 64) settled64 = row;
+                if (block == 8) settled8 = row;
+                if (block == 1) settled1 = row;
             }
         }
     }
-    table.ratio("block 8 against block 4096, per sample", settled8 / settled4096);
-    table.plain("fixed cost per call (block 1 minus one sample)", settled1 - settled4096, "ns");
+    table.derived("block 8 against block 4096, per sample", "x",
+                  [&] { return table.value(settled8) / table.value(settled4096); });
+    table.derived("fixed cost per call (block 1 minus one sample)", "ns",
+                  [&] { return table.value(settled1) - table.value(settled4096); });
+    // The same from a host thread whose floating-point mode the plug-in must
+    // switch and switch back, and the call edges alone (a block of no
+    // samples) in both modes.
     {
-        // The same from a host thread whose floating-point mode the plug-in
-        // must switch and switch back, and the call edges alone (a block of
-        // no samples) in both modes.
-        Instance instance(factory, cid);
-        __builtin_ia32_ldmxcsr(notFlushing);
-        const double block1 = bench::bestOfNs(options.runs, [&] {
-            runThrough(instance, input, output, 1, Automation::settled);
-        }) / samples;
-        table.plain("fixed cost per call, host not flushing", block1 - settled4096, "ns");
-        for (const unsigned int mode : {flushing, notFlushing}) {
-            __builtin_ia32_ldmxcsr(mode);
-            const double ns = bench::bestOfNs(options.runs, [&] {
-                for (size_t i = 0; i < length; ++i) instance.process(input.data(), output.data(), 0);
-            }) / samples;
-            table.plain(mode == flushing ? "process() of 0 samples" : "process() of 0 samples, host not flushing",
-                        ns, "ns");
-        }
-        __builtin_ia32_ldmxcsr(flushing);
+        Instance* it = &instance();
+        const size_t block1 = table.perSample("process() settled, block 1, host not flushing", [&, it] {
+            return notFlushingHost([&] { return timeOnce([&] { runThrough(*it, input, output, 1, Automation::settled); }); }) /
+                   samples;
+        });
+        table.derived("fixed cost per call, host not flushing", "ns",
+                      [&, block1] { return table.value(block1) - table.value(settled4096); });
+        auto edges = [&, it] { for (size_t i = 0; i < length; ++i) it->process(input.data(), output.data(), 0); };
+        table.measured("process() of 0 samples", "ns", samples, [&, edges] { return timeOnce(edges); });
+        table.measured("process() of 0 samples, host not flushing", "ns", samples,
+                       [&, edges] { return notFlushingHost([&] { return timeOnce(edges); }); });
     }
 
     // The engine alone, fused and stage by stage.
+    std::vector<std::unique_ptr<Engine>> engines;
     for (const uint32_t block : {1u, 512u}) {
         for (const Automation automation : {Automation::settled, Automation::ramp, Automation::alternating}) {
             for (const auto& [label, process] : {std::pair<const char*, EngineProcess>{"engine", engineProcess},
                                                  {"stage-by-stage engine", engineProcessStaged}}) {
-                Engine engine = settledEngine();
+                engines.push_back(std::make_unique<Engine>(settledEngine()));
+                Engine* engine = engines.back().get();
+                const EngineProcess run = process;
                 table.perSample(std::string(label) + " " + name(automation) + ", block " + std::to_string(block),
-                                [&] {
-                                    return bench::bestOfNs(options.runs, [&] {
-                                        runEngine(process, engine, input, output, block, automation);
-                                    }) / samples;
+                                [&, engine, block, automation, run] {
+                                    return timeOnce([&] { runEngine(run, *engine, input, output, block, automation); }) /
+                                           samples;
                                 });
             }
         }
     }
 
     // Many instances, one block each in turn, as a session of 64 tracks.
-    {
-        constexpr int instances = 64;
-        constexpr int32_t block = 64;
-        std::vector<std::unique_ptr<Instance>> pool;
-        for (int i = 0; i < instances; ++i) pool.push_back(std::make_unique<Instance>(factory, cid));
-        std::vector<std::vector<float>> inputs(instances), outputs(instances);
-        for (int i = 0; i < instances; ++i) {
-            inputs[i].assign(input.begin() + i * block, input.begin() + (i + 1) * block);
-            outputs[i].resize(block);
-        }
-        const size_t rounds = length / block;
-        const double ns = table.perSample("64 instances round-robin, block 64", [&] {
-            return bench::bestOfNs(options.runs, [&] {
-                       for (size_t round = 0; round < rounds; ++round)
-                           for (int i = 0; i < instances; ++i)
-                               pool[i]->process(inputs[i].data(), outputs[i].data(), block);
-                   }) /
-                   (static_cast<double>(rounds) * instances * block);
-        });
-        table.ratio("64 instances against one, per sample", ns / settled64);
+    constexpr int poolSize = 64;
+    constexpr int32_t poolBlock = 64;
+    std::vector<Instance*> pool;
+    for (int i = 0; i < poolSize; ++i) pool.push_back(&instance());
+    std::vector<std::vector<float>> inputs(poolSize), outputs(poolSize);
+    for (int i = 0; i < poolSize; ++i) {
+        inputs[i].assign(input.begin() + i * poolBlock, input.begin() + (i + 1) * poolBlock);
+        outputs[i].resize(poolBlock);
     }
+    const size_t poolRounds = length / poolBlock;
+    const size_t many = table.perSample("64 instances round-robin, block 64", [&] {
+        return timeOnce([&] {
+                   for (size_t round = 0; round < poolRounds; ++round)
+                       for (int i = 0; i < poolSize; ++i)
+                           pool[i]->process(inputs[i].data(), outputs[i].data(), poolBlock);
+               }) /
+               (static_cast<double>(poolRounds) * poolSize * poolBlock);
+    });
+    table.derived("64 instances against one, per sample", "x",
+                  [&] { return table.value(many) / table.value(settled64); });
 
     // What a host pays to open the plug-in: load and enter the module, get
     // the factory, create and initialize two processors. Tearing down is
-    // not timed.
-    {
+    // not timed. The other rows leave the caches cold for the first opening
+    // of a round, so each round opens it three times and keeps the fastest.
+    table.measured("load + factory + 2 instances + initialize", "us", 1000.0, [&] {
         double best = 1e300;
-        for (int run = 0; run < options.runs; ++run) {
+        for (int again = 0; again < 3; ++again) {
             std::unique_ptr<host::Module> m;
             std::unique_ptr<host::Processor> a, b;
-            const double ns = bench::bestOfNs(1, [&] {
+            best = std::min(best, timeOnce([&] {
                 std::string why;
                 m = host::Module::load(options.bundle, &why);
                 const host::PluginFactory f = m->factory();
@@ -361,11 +393,12 @@ int main(int argc, char** argv) {
                 b = host::Processor::create(f, cid, &why);
                 a->initialize();
                 b->initialize();
-            });
-            best = std::min(best, ns);
+            }));
         }
-        table.plain("load + factory + 2 instances + initialize", best / 1000.0, "us");
-    }
+        return best;
+    });
+
+    table.run(options.runs);
     table.print();
     __builtin_ia32_ldmxcsr(hostMode);
     return 0;
