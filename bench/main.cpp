@@ -7,6 +7,9 @@
 // to ten of them, so the table reads the same on any machine.
 //
 //   emberdrive-bench [--cpu N] [--runs N] [--seconds S] [BUNDLE]
+//
+// --cpu pins the thread to a core; --runs is the number of rounds, each of
+// which runs every row once; --seconds is the length of the noise signal.
 
 #include <cstdint>
 #include <cstdio>
