@@ -422,8 +422,12 @@ void processOne(Engine* e, const float* input, float* output) {
     repeatLanes(g, *e);
     glideLanes<glides, 2>(*e, g);
     const Lanes y = saturate<2>(*e, g, Lanes{x.first, x.second, x.second, x.second});
-    output[0] = decimate(*e, y[0], y[1]);
-    if (__builtin_expect(!engineMemoryIsFinite(e), 0)) engineRecover(e, output, 1);
+    const float out = decimate(*e, y[0], y[1]);
+    // Looked at before the output is stored, which could otherwise be the
+    // record's memory as far as the compiler knows.
+    const bool finite = engineMemoryIsFinite(e);
+    output[0] = out;
+    if (__builtin_expect(!finite, 0)) engineRecover(e, output, 1);
 }
 
 template <Gliding glides>
