@@ -76,9 +76,9 @@ inline void load(Registers& r, const Engine* e) {
     r.downsamplerState = copyState(e->downsamplerState);
 }
 
-// The glides' values where the saturator stands. In a gliding run the
-// glides themselves are already a step further on (see processRun). The
-// field names are the record's, so the guard's checks read these too.
+// The glides' values at a chunk's end. In processWholeChunks the glides run
+// on into the next chunk before the guard looks, so it keeps these apart.
+// The field names are the record's, so the guard's checks read these too.
 struct GlideValues {
     float biasValue, gainValue, biasOffset, gainReciprocal;
 };
@@ -97,6 +97,8 @@ inline void store(Engine* e, const Registers& r, const GlideValues& g) {
     e->upsamplerState = copyState(r.upsamplerState);
     e->downsamplerState = copyState(r.downsamplerState);
 }
+
+inline void store(Engine* e, const Registers& r) { store(e, r, glideValues(r)); }
 
 // The glides' values for each oversampled sample of a step, lane by lane.
 struct GlideLanes {
@@ -292,10 +294,9 @@ void processWholeChunks(Engine* engine, const float* input, float* output, uint3
         upsampled = upsampleStep(r, input + done + 2);
         glide();
     };
-    // Gives one step; `up` and `saturate` say whether the steps two and one
-    // ahead are still taken.
-    // The glides' recursion for the step two ahead runs beside the rest, a
-    // sample at a time.
+    // Gives one step; `up` and `saturateNext` say whether the steps two and
+    // one ahead are still taken. The glides' recursion for the step two
+    // ahead runs beside the rest, a sample at a time.
     auto step = [&](bool up, bool saturateNext) __attribute__((always_inline)) {
         GlideApproach approach;
         if (up) approachLane<glides>(r, approach, 0);
@@ -340,7 +341,7 @@ void processWholeChunks(Engine* engine, const float* input, float* output, uint3
             if (more) fill();
         }
     }
-    store(engine, r, glideValues(r));
+    store(engine, r);
 }
 
 // Fewer samples than a chunk, so the guard looks once, at the end. The
@@ -397,7 +398,7 @@ void processPart(Engine* engine, const float* input, float* output, uint32_t cou
         hosts = 1;
     }
     decimate(r, pending, hosts, output + done);
-    store(engine, r, glideValues(r));
+    store(engine, r);
     if (__builtin_expect(!memoryIsFinite(r), 0)) engineRecover(engine, output, count);
 }
 
