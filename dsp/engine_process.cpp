@@ -405,7 +405,7 @@ void processPart(Engine* engine, const float* input, float* output, uint32_t cou
 // First the whole chunks, then what is left; each part holds the record in
 // locals while it runs.
 template <Gliding glides>
-void processRun(Engine* engine, const float* input, float* output, uint32_t count) {
+__attribute__((noinline)) void processRun(Engine* engine, const float* input, float* output, uint32_t count) {
     const uint32_t chunks = count / kEngineMaxChunk;
     const uint32_t whole = chunks * kEngineMaxChunk;
     if (chunks > 0) processWholeChunks<glides>(engine, input, output, chunks);
@@ -417,7 +417,7 @@ void processRun(Engine* engine, const float* input, float* output, uint32_t coun
 // one sample, and hosts that automate finely do call with single samples.
 // The sample is one chunk, so the guard looks once, at its end.
 template <Gliding glides>
-void processOne(Engine* e, const float* input, float* output) {
+__attribute__((noinline)) void processOne(Engine* e, const float* input, float* output) {
     const Oversampled x = oversample(*e, input[0]);
     GlideLanes g;
     repeatLanes(g, *e);

@@ -51,17 +51,7 @@ static void applyQueue(Plugin* plugin, IParamValueQueue* queue, bool before, boo
     }
 }
 
-// A block edge with no change to take and nothing to hand over leaves the
-// lock alone: taking and releasing it would change nothing, and the
-// exchange is the most expensive instruction of a short block. A state call
-// that starts meanwhile is simply ordered after this edge.
-BlockChanges blockChanges(ProcessData* data) {
-    IParameterChanges* changes = data ? data->inputParameterChanges : nullptr;
-    return {changes, changes ? changes->vtbl->getParameterCount(changes) : 0};
-}
-
-void processParams(Plugin* plugin, const BlockChanges& block, bool before) {
-    if (block.queues <= 0 && lockedFlag(&plugin->parametersSynced)) return;
+void takeParams(Plugin* plugin, const BlockChanges& block, bool before) {
     const bool locked = spinLockTry(&plugin->parameterLock);
     if (locked && !lockedFlag(&plugin->parametersSynced)) handOff(plugin);
     IParameterChanges* changes = block.changes;

@@ -64,8 +64,9 @@ static void fillZero(Sample* samples, int32_t count) {
 // Zero-fills every output channel the host gave a buffer for, in the sample
 // size the block says its buffers hold: a 64-bit block, which the set-up
 // refuses but a host may send anyway, gets doubles, never floats. A plain
-// loop, so the audio thread calls no library function even here.
-static void writeSilence(const ProcessData* data) {
+// loop, so the audio thread calls no library function even here. Out of
+// line, so that its loops do not weigh on the call that runs the engine.
+__attribute__((noinline, cold)) static void writeSilence(const ProcessData* data) {
     if (data->numSamples <= 0 || data->numOutputs <= 0 || !data->outputs) return;
     const bool doubles = data->symbolicSampleSize == kSample64;
     for (int32_t b = 0; b < data->numOutputs; ++b) {
