@@ -339,11 +339,13 @@ int main(int argc, char** argv) {
                        [&, edges] { return notFlushingHost([&] { return timeOnce(edges); }); });
     }
 
-    // The engine alone, fused and stage by stage.
+    // The engine alone: fused, in the build engineProcess chooses here and in
+    // the x86-64 baseline build, and stage by stage.
     std::vector<std::unique_ptr<Engine>> engines;
     for (const uint32_t block : {1u, 512u}) {
         for (const Automation automation : {Automation::settled, Automation::ramp, Automation::alternating}) {
             for (const auto& [label, process] : {std::pair<const char*, EngineProcess>{"engine", engineProcess},
+                                                 {"engine, baseline build", engineProcessBaseline},
                                                  {"stage-by-stage engine", engineProcessStaged}}) {
                 engines.push_back(std::make_unique<Engine>(settledEngine()));
                 Engine* engine = engines.back().get();

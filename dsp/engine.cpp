@@ -1,5 +1,7 @@
 #include "dsp/engine.h"
 
+#include "dsp/cpu_features.h"
+
 #include "dsp/fastmath.h"
 #include "dsp/smoother.h"
 
@@ -28,6 +30,7 @@ void engineInitializeWithCoefficients(Engine* engine, const ResamplerCoefficient
     engine->gainCompensation = 1;
     setCoefficients(&engine->upsampler, kEngineOversampling, coefficients);
     setCoefficients(&engine->downsampler, -kEngineOversampling, coefficients);
+    engine->avx = cpuRunsAvx() ? 1 : 0;
 }
 
 const ResamplerCoefficientSet* enginePlatformCoefficients() {
@@ -70,4 +73,11 @@ void engineResetSignalPath(Engine* engine) {
     engine->previousIntegral = saturationIntegral(engine->previousInput);
     resamplerReset(&engine->upsampler, &engine->upsamplerState, 0.0f);
     resamplerReset(&engine->downsampler, &engine->downsamplerState, 0.0f);
+}
+
+void engineProcess(Engine* engine, const float* input, float* output, uint32_t count) {
+    if (engine->avx)
+        engineProcessAvx(engine, input, output, count);
+    else
+        engineProcessBaseline(engine, input, output, count);
 }

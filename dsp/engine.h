@@ -22,6 +22,7 @@ struct Engine {
     float biasTarget;
     float gainTarget;
     uint8_t gainCompensation;
+    uint8_t avx;  // 1: engineProcess runs engineProcessAvx (engineInitialize's choice)
     float previousInput;
     float previousIntegral;
     ResamplerCoefficients upsampler;
@@ -39,8 +40,9 @@ inline constexpr uint32_t kEngineMaxChunk = 16;
 inline constexpr int32_t kEngineOversampling = 2;
 static_assert(sizeof(Engine{}.oversampled) == kEngineOversampling * kEngineMaxChunk * sizeof(float));
 
-// Fixed set-up: smoothing constants, default targets, the resampler ratios
-// and the platform's coefficient set. Leaves the running state alone.
+// Fixed set-up: smoothing constants, default targets, the resampler ratios,
+// the platform's coefficient set and the build of the fused loop this
+// processor runs. Leaves the running state alone.
 void engineInitialize(Engine* engine);
 // The same with a chosen coefficient set, so one host can run the engine of
 // every platform.
@@ -64,3 +66,8 @@ void engineResetSignalPath(Engine* engine);
 // Input and output are the same buffer or do not overlap.
 // [audio thread]
 void engineProcess(Engine* engine, const float* input, float* output, uint32_t count);
+// The two builds of the fused loop that engineProcess chooses between, with
+// the same contract and the same bits: one for the x86-64 baseline, one in
+// AVX's encodings, only where cpuRunsAvx() (dsp/cpu_features.h) holds.
+void engineProcessBaseline(Engine* engine, const float* input, float* output, uint32_t count);
+void engineProcessAvx(Engine* engine, const float* input, float* output, uint32_t count);

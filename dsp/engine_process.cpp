@@ -441,9 +441,13 @@ void process(Engine* engine, const float* input, float* output, uint32_t count) 
 
 }  // namespace
 
+#ifndef ENGINE_PROCESS_ENTRY
+#define ENGINE_PROCESS_ENTRY engineProcessBaseline
+#endif
+
 // A glide settled at the start of a call stays settled to its end: targets
 // change only between calls, and the guard only ever snaps a glide.
-void engineProcess(Engine* engine, const float* input, float* output, uint32_t count) {
+void ENGINE_PROCESS_ENTRY(Engine* engine, const float* input, float* output, uint32_t count) {
     if (count == 0) return;
     const bool gain = engine->gainValue != engine->gainTarget;
     const bool bias = engine->biasValue != engine->biasTarget;

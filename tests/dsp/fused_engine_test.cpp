@@ -11,8 +11,10 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
+#include "dsp/cpu_features.h"
 #include "dsp/engine.h"
 #include "dsp/engine_staged.h"
 #include "test_support.h"
@@ -71,9 +73,22 @@ struct Mode {
     unsigned int bits;  // flush-to-zero and denormals-are-zero
 };
 
-void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
+// The two builds of the fused loop, chosen by the record's flag.
+struct Build {
+    const char* name;
+    uint8_t avx;
+};
 
-class FusedEngine : public testing::TestWithParam<Mode> {};
+const Build builds[] = {{"Baseline", 0}, {"Avx", 1}};
+
+void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
+void PrintTo(const Build& build, std::ostream* out) { *out << build.name; }
+
+// The build the test holds to the stage-by-stage bits; false when this
+// processor cannot run it.
+bool runsHere(const Build& build) { return !build.avx || cpuRunsAvx(); }
+
+class FusedEngine : public testing::TestWithParam<std::tuple<Mode, Build>> {};
 
 TEST_P(FusedEngine, GivesTheStageByStageBitsForAnyCallsGlidesResetsAndBursts) {
     const uint64_t seed = testing_support::propertySeed();
@@ -82,12 +97,15 @@ TEST_P(FusedEngine, GivesTheStageByStageBitsForAnyCallsGlidesResetsAndBursts) {
     std::uniform_real_distribution<float> gain(0.1f, 10.0f), bias(-2.5f, 2.5f);
     const float rates[] = {8000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f};
 
+    const auto [mode, build] = GetParam();
+    if (!runsHere(build)) GTEST_SKIP() << "this processor runs no AVX";
     const unsigned int saved = _mm_getcsr();
-    _mm_setcsr((saved & ~0x8040u) | GetParam().bits);
+    _mm_setcsr((saved & ~0x8040u) | mode.bits);
     for (int round = 0; round < 150; ++round) {
         const ResamplerCoefficientSet& set = round % 2 ? resamplerCoefficientsMacos : resamplerCoefficientsCommon;
         const float rate = rates[random() % 5];
         Engine fused = testing_support::activeEngine(gain(random), bias(random), rate, set);
+        fused.avx = build.avx;
         Engine staged = fused;
         Signal signal(random());
         std::vector<float> input, fusedOut, stagedOut;
@@ -129,10 +147,13 @@ TEST_P(FusedEngine, GivesTheStageByStageBitsForAnyCallsGlidesResetsAndBursts) {
     _mm_setcsr(saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(FloatingPointModes, FusedEngine,
-                         testing::Values(Mode{"FlushToZeroAndDenormalsAreZero", 0x8040u},
-                                         Mode{"IeeeSubnormals", 0u}),
-                         [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FloatingPointModesAndBuilds, FusedEngine,
+                         testing::Combine(testing::Values(Mode{"FlushToZeroAndDenormalsAreZero", 0x8040u},
+                                                          Mode{"IeeeSubnormals", 0u}),
+                                          testing::ValuesIn(builds)),
+                         [](const testing::TestParamInfo<std::tuple<Mode, Build>>& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 // Targets no host parameter produces but the engine accepts: infinities,
 // NaN, zeros of either sign, values far out of range. The fused glides test
@@ -143,7 +164,10 @@ struct EdgeTargets {
     float gain, bias;
 };
 
-TEST(FusedEngineTargets, EdgeTargetsGiveTheStageByStageBits) {
+class FusedEngineTargets : public testing::TestWithParam<Build> {};
+
+TEST_P(FusedEngineTargets, EdgeTargetsGiveTheStageByStageBits) {
+    if (!runsHere(GetParam())) GTEST_SKIP() << "this processor runs no AVX";
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const EdgeTargets table[] = {
         {"gain +inf", inf, 0.5f},       {"gain -inf", -inf, 0.5f},   {"gain NaN", nan, 0.5f},
@@ -159,6 +183,7 @@ TEST(FusedEngineTargets, EdgeTargetsGiveTheStageByStageBits) {
         // From a settled start, and from a start on the other zero.
         for (const float start : {0.3f, 0.0f}) {
             Engine fused = testing_support::activeEngine(start == 0.0f ? 1.0f : 4.0f, start);
+            fused.avx = GetParam().avx;
             Engine staged = fused;
             engineSetParameter(&fused, 0, row.gain);
             engineSetParameter(&staged, 0, row.gain);
@@ -178,6 +203,9 @@ TEST(FusedEngineTargets, EdgeTargetsGiveTheStageByStageBits) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, FusedEngineTargets, testing::ValuesIn(builds),
+                         [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 // In place, the fused loop reads each input before it writes the output at
 // the same place, also across its chunk edges.
