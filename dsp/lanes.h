@@ -30,8 +30,14 @@ inline Lanes absoluteValue(Lanes x) { return floatsFromBits(bitsOf(x) & 0x7FFFFF
 // A driven signal crosses the curve's threshold at random, so every choice
 // is made by mask, never by branch.
 inline Lanes selectWhere(LaneMask mask, Lanes ifTrue, Lanes ifFalse) {
+#if defined(__SSE4_1__)
+    // One instruction where the processor has it (the AVX build): blendvps
+    // reads each lane's sign bit, which a comparison sets with all the others.
+    return __builtin_ia32_blendvps(ifFalse, ifTrue, __builtin_bit_cast(Lanes, mask));
+#else
     const LaneBits m = __builtin_bit_cast(LaneBits, mask);
     return floatsFromBits((bitsOf(ifTrue) & m) | (bitsOf(ifFalse) & ~m));
+#endif
 }
 
 // x > bound ? x : bound, and x < bound ? x : bound, per lane; NaN takes the
