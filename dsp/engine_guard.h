@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "dsp/engine.h"
+#include "dsp/lanes.h"
 
 // 0 for a finite value and NaN for an infinity or a NaN, so that a sum of
 // these is 0 exactly when every term is finite, whatever the order.
@@ -25,7 +26,7 @@ inline float glidesNonFinite(const State& s) {
 
 template <class State>
 inline float saturatorNonFinite(const State& s) {
-    return engineNonFinite(s.previousInput) + engineNonFinite(s.previousIntegral);
+    return engineNonFinite(lastOf(s.previousInput)) + engineNonFinite(lastOf(s.previousIntegral));
 }
 
 inline float filterNonFinite(const ResamplerState& s) {

@@ -41,8 +41,8 @@ struct Registers {
     float biasTarget;
     float gainTarget;
     uint8_t gainCompensation;
-    float previousInput;
-    float previousIntegral;
+    Lanes previousInput;  // in the last lane, the form the saturator's lanes shift in
+    Lanes previousIntegral;
     ResamplerCoefficients upsampler;
     ResamplerState upsamplerState;
     ResamplerCoefficients downsampler;
@@ -68,8 +68,8 @@ inline void load(Registers& r, const Engine* e) {
     r.biasTarget = e->biasTarget;
     r.gainTarget = e->gainTarget;
     r.gainCompensation = e->gainCompensation;
-    r.previousInput = e->previousInput;
-    r.previousIntegral = e->previousIntegral;
+    r.previousInput = lanesOf(e->previousInput);
+    r.previousIntegral = lanesOf(e->previousIntegral);
     r.upsampler = copyCoefficients(e->upsampler);
     r.upsamplerState = copyState(e->upsamplerState);
     r.downsampler = copyCoefficients(e->downsampler);
@@ -92,8 +92,8 @@ inline void store(Engine* e, const Registers& r, const GlideValues& g) {
     e->gainValue = g.gainValue;
     e->biasOffset = g.biasOffset;
     e->gainReciprocal = g.gainReciprocal;
-    e->previousInput = r.previousInput;
-    e->previousIntegral = r.previousIntegral;
+    e->previousInput = lastOf(r.previousInput);
+    e->previousIntegral = lastOf(r.previousIntegral);
     e->upsamplerState = copyState(r.upsamplerState);
     e->downsamplerState = copyState(r.downsamplerState);
 }

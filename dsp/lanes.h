@@ -72,9 +72,30 @@ inline Lanes selectAtLeast(Lanes a, float bound, Lanes ifAtLeast, Lanes otherwis
 }
 
 // {first, v[0], v[1], v[2]}: each lane's predecessor, for recursions that
-// look one sample back.
+// look one sample back. The memory of the sample before v[0] is a float, or
+// the last lane of four lanes that came before (one palignr where the
+// processor has it).
 inline Lanes shiftIn(float first, Lanes v) {
     Lanes shifted = __builtin_shufflevector(v, v, 0, 0, 1, 2);
     shifted[0] = first;
     return shifted;
 }
+inline Lanes shiftIn(Lanes before, Lanes v) { return __builtin_shufflevector(before, v, 3, 4, 5, 6); }
+
+// Keeps lane Used - 1 of v as the memory for the next shiftIn: a float, or
+// the last lane of four.
+template <int Used>
+inline void keepLast(float& memory, Lanes v) {
+    memory = v[Used - 1];
+}
+template <int Used>
+inline void keepLast(Lanes& memory, Lanes v) {
+    if constexpr (Used == 4)
+        memory = v;
+    else
+        memory = __builtin_shufflevector(v, v, Used - 1, Used - 1, Used - 1, Used - 1);
+}
+
+// The memory's value itself, from either form.
+inline float lastOf(float memory) { return memory; }
+inline float lastOf(Lanes memory) { return memory[3]; }

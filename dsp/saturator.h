@@ -89,8 +89,8 @@ inline Lanes saturatorApplyLanes(State& s, Lanes input, Lanes gain, Lanes bias, 
     const Lanes integral = saturationIntegral(x);
     const Lanes average =
         antiderivativeAverage(x, integral, shiftIn(s.previousInput, x), shiftIn(s.previousIntegral, integral));
-    s.previousInput = x[Used - 1];
-    s.previousIntegral = integral[Used - 1];
+    keepLast<Used>(s.previousInput, x);
+    keepLast<Used>(s.previousIntegral, integral);
     return saturatorOutput(average, biasOffset, gainReciprocal, s.gainCompensation != 0);
 }
 
