@@ -14,6 +14,7 @@
 // 0 for a finite value and NaN for an infinity or a NaN, so that a sum of
 // these is 0 exactly when every term is finite, whatever the order.
 inline float engineNonFinite(float x) { return x - x; }
+inline Lanes engineNonFinite(Lanes x) { return x - x; }
 
 // The memory in three parts, each over any record with the engine's field
 // names: the fused engine checks them on its locals, at the moments its
@@ -27,6 +28,11 @@ inline float glidesNonFinite(const State& s) {
 template <class State>
 inline float saturatorNonFinite(const State& s) {
     return engineNonFinite(lastOf(s.previousInput)) + engineNonFinite(lastOf(s.previousIntegral));
+}
+
+inline float filterNonFinite(const UpsamplerLanes& s) {
+    const Lanes n = engineNonFinite(s.z);
+    return ((n[0] + n[1]) + n[2]) + n[3];
 }
 
 inline float filterNonFinite(const ResamplerState& s) {

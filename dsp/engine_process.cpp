@@ -9,7 +9,8 @@
 // parameters, so the loop works ahead on it: over whole chunks the
 // up-sampler runs two steps of two host samples ahead of the down-sampler,
 // the saturator one. The saturator takes the four oversampled samples of a
-// step side by side in one register (dsp/lanes.h).
+// step side by side in one register (dsp/lanes.h); over whole chunks the
+// up-sampler's four memory updates run side by side too.
 //
 // Every expression comes from the inline steps in resampler.h, saturator.h
 // and fastmath.h, evaluated in the order the stage-by-stage routines
@@ -30,7 +31,11 @@ namespace {
 // The record's running fields, copied into locals for one call. The output
 // is float memory, and through it the compiler would otherwise have to
 // assume that every store may change the record. The field names are the
-// record's, so the saturator's inline steps read either.
+// record's, so the saturator's inline steps read either. The up-sampler's
+// memory is held in four lanes (UpsamplerLanes) over whole chunks, where it
+// takes fewer instructions, and as the record's floats for a short part,
+// where its recursion is shorter.
+template <class UpsamplerMemory>
 struct Registers {
     float smoothingPole;
     float stickyThresholdSquared;
@@ -44,7 +49,7 @@ struct Registers {
     Lanes previousInput;  // in the last lane, the form the saturator's lanes shift in
     Lanes previousIntegral;
     ResamplerCoefficients upsampler;
-    ResamplerState upsamplerState;
+    UpsamplerMemory upsamplerState;
     ResamplerCoefficients downsampler;
     ResamplerState downsamplerState;
 };
@@ -57,8 +62,25 @@ inline ResamplerCoefficients copyCoefficients(const ResamplerCoefficients& k) {
 
 inline ResamplerState copyState(const ResamplerState& s) { return {s.phase, s.z1, s.z2, s.z3, s.z4}; }
 
+inline void loadUpsampler(ResamplerState& memory, const Engine* e) { memory = copyState(e->upsamplerState); }
+
+inline void loadUpsampler(UpsamplerLanes& memory, const Engine* e) {
+    memory.feedback = Lanes{e->upsampler.c1, e->upsampler.c2, e->upsampler.c3, e->upsampler.c4};
+    memory.z = Lanes{e->upsamplerState.z1, e->upsamplerState.z2, e->upsamplerState.z3, e->upsamplerState.z4};
+}
+
+inline void storeUpsampler(Engine* e, const ResamplerState& memory) { e->upsamplerState = copyState(memory); }
+
+inline void storeUpsampler(Engine* e, const UpsamplerLanes& memory) {
+    e->upsamplerState.z1 = memory.z[0];
+    e->upsamplerState.z2 = memory.z[1];
+    e->upsamplerState.z3 = memory.z[2];
+    e->upsamplerState.z4 = memory.z[3];
+}
+
 // Field by field into an existing record too, for the same reason.
-inline void load(Registers& r, const Engine* e) {
+template <class UpsamplerMemory>
+inline void load(Registers<UpsamplerMemory>& r, const Engine* e) {
     r.smoothingPole = e->smoothingPole;
     r.stickyThresholdSquared = e->stickyThresholdSquared;
     r.biasValue = e->biasValue;
@@ -71,7 +93,7 @@ inline void load(Registers& r, const Engine* e) {
     r.previousInput = lanesOf(e->previousInput);
     r.previousIntegral = lanesOf(e->previousIntegral);
     r.upsampler = copyCoefficients(e->upsampler);
-    r.upsamplerState = copyState(e->upsamplerState);
+    loadUpsampler(r.upsamplerState, e);
     r.downsampler = copyCoefficients(e->downsampler);
     r.downsamplerState = copyState(e->downsamplerState);
 }
@@ -83,22 +105,27 @@ struct GlideValues {
     float biasValue, gainValue, biasOffset, gainReciprocal;
 };
 
-inline GlideValues glideValues(const Registers& r) {
+template <class State>
+inline GlideValues glideValues(const State& r) {
     return {r.biasValue, r.gainValue, r.biasOffset, r.gainReciprocal};
 }
 
-inline void store(Engine* e, const Registers& r, const GlideValues& g) {
+template <class UpsamplerMemory>
+inline void store(Engine* e, const Registers<UpsamplerMemory>& r, const GlideValues& g) {
     e->biasValue = g.biasValue;
     e->gainValue = g.gainValue;
     e->biasOffset = g.biasOffset;
     e->gainReciprocal = g.gainReciprocal;
     e->previousInput = lastOf(r.previousInput);
     e->previousIntegral = lastOf(r.previousIntegral);
-    e->upsamplerState = copyState(r.upsamplerState);
+    storeUpsampler(e, r.upsamplerState);
     e->downsamplerState = copyState(r.downsamplerState);
 }
 
-inline void store(Engine* e, const Registers& r) { store(e, r, glideValues(r)); }
+template <class UpsamplerMemory>
+inline void store(Engine* e, const Registers<UpsamplerMemory>& r) {
+    store(e, r, glideValues(r));
+}
 
 // The glides' values for each oversampled sample of a step, lane by lane.
 struct GlideLanes {
@@ -247,7 +274,8 @@ ENGINE_INLINE float decimate(State& r, float first, float second) {
     return y;
 }
 
-ENGINE_INLINE void decimate(Registers& r, Lanes y, uint32_t hosts, float* output) {
+template <class State>
+ENGINE_INLINE void decimate(State& r, Lanes y, uint32_t hosts, float* output) {
     output[0] = decimate(r, y[0], y[1]);
     if (hosts == 2) output[1] = decimate(r, y[2], y[3]);
 }
@@ -279,7 +307,7 @@ template <Gliding glides>
 void processWholeChunks(Engine* engine, const float* input, float* output, uint32_t chunks) {
     constexpr uint32_t steps = kEngineMaxChunk / 2;
     static_assert(steps * 2 == kEngineMaxChunk && steps > 2);
-    Registers r;
+    Registers<UpsamplerLanes> r;
     load(r, engine);
     GlideLanes ahead;  // the glides' lanes for the next step to saturate
     repeatLanes(ahead, r);
@@ -349,7 +377,7 @@ void processWholeChunks(Engine* engine, const float* input, float* output, uint3
 // the glides one step ahead of them.
 template <Gliding glides>
 void processPart(Engine* engine, const float* input, float* output, uint32_t count) {
-    Registers r;
+    Registers<ResamplerState> r;
     load(r, engine);
     GlideLanes ahead;  // the glides' lanes for the step at `at`
     repeatLanes(ahead, r);

@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "dsp/lanes.h"
+
 struct ResamplerCoefficients {
     int32_t ratio;  // +r up-samples by r, -r down-samples by r
     float b0;       // numerator scale; the numerator is b0 * (1, 4, 6, 4, 1)
@@ -39,6 +41,30 @@ inline float upsampleZero(const ResamplerCoefficients& k, ResamplerState& s) {
     s.z2 = (k.c2 * y) + s.z3;
     s.z3 = (k.c3 * y) + s.z4;
     s.z4 = k.c4 * y;
+    return y;
+}
+
+// The up-sampler's memory as four lanes {z1, z2, z3, z4}, with its feedback
+// coefficients beside it. Once a step's output y is known, the four updates
+// are independent of each other, so they run side by side, each lane in the
+// grouping of upsampleInput and upsampleZero. Past z4 the memory reads -0,
+// which added leaves every value as it is (+0 included).
+struct UpsamplerLanes {
+    Lanes feedback;  // {c1, c2, c3, c4}
+    Lanes z;
+};
+
+inline Lanes memoryAfter(Lanes z) { return __builtin_shufflevector(z, lanesOf(-0.0f), 1, 2, 3, 4); }
+
+inline float upsampleInput(const ResamplerCoefficients&, UpsamplerLanes& s, float u) {
+    const float y = s.z[0] + u;
+    s.z = ((s.feedback * y) + lanesOf(u) * Lanes{4.0f, 6.0f, 4.0f, 1.0f}) + memoryAfter(s.z);
+    return y;
+}
+
+inline float upsampleZero(const ResamplerCoefficients&, UpsamplerLanes& s) {
+    const float y = s.z[0];
+    s.z = (s.feedback * y) + memoryAfter(s.z);
     return y;
 }
 
