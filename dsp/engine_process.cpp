@@ -9,8 +9,8 @@
 // parameters, so the loop works ahead on it: over whole chunks the
 // up-sampler runs two steps of two host samples ahead of the down-sampler,
 // the saturator one. The saturator takes the four oversampled samples of a
-// step side by side in one register (dsp/lanes.h); over whole chunks the
-// up-sampler's four memory updates run side by side too.
+// step side by side in one register (dsp/lanes.h); in the AVX build the
+// up-sampler's four memory updates run side by side too, over whole chunks.
 //
 // Every expression comes from the inline steps in resampler.h, saturator.h
 // and fastmath.h, evaluated in the order the stage-by-stage routines
@@ -28,13 +28,25 @@
 
 namespace {
 
+// Where the AVX encodings shift a register's lanes in one instruction, whole
+// chunks hold the up-sampler's memory in lanes, and the saturator's memory
+// as the last lane of the step before. With the baseline's shuffles the
+// record's floats are faster for both.
+#if defined(__AVX__)
+using ChunkUpsamplerMemory = UpsamplerLanes;
+using SaturatorMemory = Lanes;
+#else
+using ChunkUpsamplerMemory = ResamplerState;
+using SaturatorMemory = float;
+#endif
+
 // The record's running fields, copied into locals for one call. The output
 // is float memory, and through it the compiler would otherwise have to
 // assume that every store may change the record. The field names are the
-// record's, so the saturator's inline steps read either. The up-sampler's
-// memory is held in four lanes (UpsamplerLanes) over whole chunks, where it
-// takes fewer instructions, and as the record's floats for a short part,
-// where its recursion is shorter.
+// record's, so the saturator's inline steps read either. A short part holds
+// the up-sampler's memory as the record's floats even where whole chunks
+// hold it in lanes: the floats' recursion is shorter, and a part too short
+// to work far ahead waits on it.
 template <class UpsamplerMemory>
 struct Registers {
     float smoothingPole;
@@ -46,13 +58,14 @@ struct Registers {
     float biasTarget;
     float gainTarget;
     uint8_t gainCompensation;
-    Lanes previousInput;  // in the last lane, the form the saturator's lanes shift in
-    Lanes previousIntegral;
+    SaturatorMemory previousInput;
+    SaturatorMemory previousIntegral;
     ResamplerCoefficients upsampler;
     UpsamplerMemory upsamplerState;
     ResamplerCoefficients downsampler;
     ResamplerState downsamplerState;
 };
+
 
 // Field by field rather than by record copy, so no compiler turns it into a
 // call to memcpy.
@@ -64,14 +77,15 @@ inline ResamplerState copyState(const ResamplerState& s) { return {s.phase, s.z1
 
 inline void loadUpsampler(ResamplerState& memory, const Engine* e) { memory = copyState(e->upsamplerState); }
 
-inline void loadUpsampler(UpsamplerLanes& memory, const Engine* e) {
+// The lanes' two, for the builds that hold the memory in lanes.
+[[maybe_unused]] inline void loadUpsampler(UpsamplerLanes& memory, const Engine* e) {
     memory.feedback = Lanes{e->upsampler.c1, e->upsampler.c2, e->upsampler.c3, e->upsampler.c4};
     memory.z = Lanes{e->upsamplerState.z1, e->upsamplerState.z2, e->upsamplerState.z3, e->upsamplerState.z4};
 }
 
 inline void storeUpsampler(Engine* e, const ResamplerState& memory) { e->upsamplerState = copyState(memory); }
 
-inline void storeUpsampler(Engine* e, const UpsamplerLanes& memory) {
+[[maybe_unused]] inline void storeUpsampler(Engine* e, const UpsamplerLanes& memory) {
     e->upsamplerState.z1 = memory.z[0];
     e->upsamplerState.z2 = memory.z[1];
     e->upsamplerState.z3 = memory.z[2];
@@ -90,8 +104,8 @@ inline void load(Registers<UpsamplerMemory>& r, const Engine* e) {
     r.biasTarget = e->biasTarget;
     r.gainTarget = e->gainTarget;
     r.gainCompensation = e->gainCompensation;
-    r.previousInput = lanesOf(e->previousInput);
-    r.previousIntegral = lanesOf(e->previousIntegral);
+    r.previousInput = memoryOf<SaturatorMemory>(e->previousInput);
+    r.previousIntegral = memoryOf<SaturatorMemory>(e->previousIntegral);
     r.upsampler = copyCoefficients(e->upsampler);
     loadUpsampler(r.upsamplerState, e);
     r.downsampler = copyCoefficients(e->downsampler);
@@ -307,7 +321,7 @@ template <Gliding glides>
 void processWholeChunks(Engine* engine, const float* input, float* output, uint32_t chunks) {
     constexpr uint32_t steps = kEngineMaxChunk / 2;
     static_assert(steps * 2 == kEngineMaxChunk && steps > 2);
-    Registers<UpsamplerLanes> r;
+    Registers<ChunkUpsamplerMemory> r;
     load(r, engine);
     GlideLanes ahead;  // the glides' lanes for the next step to saturate
     repeatLanes(ahead, r);

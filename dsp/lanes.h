@@ -96,6 +96,13 @@ inline void keepLast(Lanes& memory, Lanes v) {
         memory = __builtin_shufflevector(v, v, Used - 1, Used - 1, Used - 1, Used - 1);
 }
 
-// The memory's value itself, from either form.
+// The memory's value itself, from either form, and either form of a value.
 inline float lastOf(float memory) { return memory; }
 inline float lastOf(Lanes memory) { return memory[3]; }
+template <class Memory>
+inline Memory memoryOf(float value) {
+    if constexpr (sizeof(Memory) == sizeof(float))
+        return value;
+    else
+        return lanesOf(value);
+}

@@ -1,0 +1,38 @@
+# Fails unless the object among OBJECTS that defines ENTRY defines no other
+# global or weak symbol: everything else it holds is its own.
+#   cmake -DNM=nm -DENTRY=name -DOBJECTS=a.o;b.o -P check_stands_alone.cmake
+if(NOT OBJECTS OR NOT ENTRY)
+  message(FATAL_ERROR "no objects or no entry given")
+endif()
+
+set(found FALSE)
+foreach(object IN LISTS OBJECTS)
+  execute_process(COMMAND ${NM} --defined-only --extern-only --demangle ${object}
+    OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${object}")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" lines "${out}")
+  set(entry FALSE)
+  set(others "")
+  foreach(line IN LISTS lines)
+    # "address type name"; the name may hold spaces once demangled.
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+    if(name MATCHES "^${ENTRY}\\(")
+      set(entry TRUE)
+    else()
+      list(APPEND others "${name}")
+    endif()
+  endforeach()
+  if(entry)
+    set(found TRUE)
+    if(others)
+      list(JOIN others "\n  " text)
+      message(FATAL_ERROR "${object} defines more than ${ENTRY}:\n  ${text}")
+    endif()
+  endif()
+endforeach()
+if(NOT found)
+  message(FATAL_ERROR "no object defines ${ENTRY}")
+endif()
+message(STATUS "${ENTRY} stands alone in its object")
