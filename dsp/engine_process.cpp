@@ -66,7 +66,6 @@ struct Registers {
     ResamplerState downsamplerState;
 };
 
-
 // Field by field rather than by record copy, so no compiler turns it into a
 // call to memcpy.
 inline ResamplerCoefficients copyCoefficients(const ResamplerCoefficients& k) {
@@ -77,7 +76,7 @@ inline ResamplerState copyState(const ResamplerState& s) { return {s.phase, s.z1
 
 inline void loadUpsampler(ResamplerState& memory, const Engine* e) { memory = copyState(e->upsamplerState); }
 
-// The lanes' two, for the builds that hold the memory in lanes.
+// The same for the lanes, in the builds that hold the memory in them.
 [[maybe_unused]] inline void loadUpsampler(UpsamplerLanes& memory, const Engine* e) {
     memory.feedback = Lanes{e->upsampler.c1, e->upsampler.c2, e->upsampler.c3, e->upsampler.c4};
     memory.z = Lanes{e->upsamplerState.z1, e->upsamplerState.z2, e->upsamplerState.z3, e->upsamplerState.z4};

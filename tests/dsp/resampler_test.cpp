@@ -274,6 +274,37 @@ TEST_P(ResamplerResponse, MagnitudeResponseOfBothRoutinesMeetsTheDesign) {
 // outputs, to within the rounding of the recursions (a few units in the last
 // place at the outputs' scale of about 1), for any two signals and both
 // directions. Exact power-of-two scaling is checked above.
+// The up-sampler's memory in four lanes gives the floats' bits, outputs and
+// memory alike, for any input: signed zeros (where adding +0 past the last
+// memory would show), huge values, infinities and NaN.
+TEST_P(ResamplerResponse, UpsamplerInLanesGivesTheFloatsBits) {
+    const ResamplerCoefficients k = coefficients(2, *GetParam().set);
+    ResamplerState floats{};
+    resamplerReset(&k, &floats, 0.0f);
+    UpsamplerLanes lanes{Lanes{k.c1, k.c2, k.c3, k.c4}, Lanes{floats.z1, floats.z2, floats.z3, floats.z4}};
+    const float specials[] = {0.0f, -0.0f, 1e38f, -1e38f, 1e-30f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (int n = 0; n < 4000; ++n) {
+        // Silences of either zero now and then, so the memory decays to
+        // exact zeros; a special value rarely, after which the memory restarts.
+        const int roll = static_cast<int>(random() % 1000);
+        float x = roll < 600 ? sample(random) : roll < 800 ? 0.0f : roll < 995 ? -0.0f : specials[random() % 7];
+        const float u = (x + x) * k.b0;
+        const float expectedInput = upsampleInput(k, floats, u), actualInput = upsampleInput(k, lanes, u);
+        const float expectedZero = upsampleZero(k, floats), actualZero = upsampleZero(k, lanes);
+        ASSERT_EQ(bits(actualInput), bits(expectedInput)) << "sample " << n;
+        ASSERT_EQ(bits(actualZero), bits(expectedZero)) << "sample " << n;
+        const float memory[4] = {floats.z1, floats.z2, floats.z3, floats.z4};
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(bits(lanes.z[i]), bits(memory[i])) << "sample " << n << ", z" << i + 1;
+        if (floats.z1 != floats.z1 || std::isinf(floats.z1)) {
+            resamplerReset(&k, &floats, 0.0f);
+            lanes.z = Lanes{floats.z1, floats.z2, floats.z3, floats.z4};
+        }
+    }
+}
+
 TEST_P(ResamplerResponse, OutputOfASumIsTheSumOfTheOutputs) {
     const uint64_t seed = testing_support::propertySeed();
     SCOPED_TRACE(testing_support::seedNote(seed));
