@@ -103,8 +103,8 @@ inline void load(Registers<UpsamplerMemory>& r, const Engine* e) {
     r.biasTarget = e->biasTarget;
     r.gainTarget = e->gainTarget;
     r.gainCompensation = e->gainCompensation;
-    r.previousInput = memoryOf<SaturatorMemory>(e->previousInput);
-    r.previousIntegral = memoryOf<SaturatorMemory>(e->previousIntegral);
+    holdAsLast(r.previousInput, e->previousInput);
+    holdAsLast(r.previousIntegral, e->previousIntegral);
     r.upsampler = copyCoefficients(e->upsampler);
     loadUpsampler(r.upsamplerState, e);
     r.downsampler = copyCoefficients(e->downsampler);

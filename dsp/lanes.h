@@ -96,13 +96,8 @@ inline void keepLast(Lanes& memory, Lanes v) {
         memory = __builtin_shufflevector(v, v, Used - 1, Used - 1, Used - 1, Used - 1);
 }
 
-// The memory's value itself, from either form, and either form of a value.
+// The memory's value itself, from either form, and a value put into either.
 inline float lastOf(float memory) { return memory; }
 inline float lastOf(Lanes memory) { return memory[3]; }
-template <class Memory>
-inline Memory memoryOf(float value) {
-    if constexpr (sizeof(Memory) == sizeof(float))
-        return value;
-    else
-        return lanesOf(value);
-}
+inline void holdAsLast(float& memory, float value) { memory = value; }
+inline void holdAsLast(Lanes& memory, float value) { memory = lanesOf(value); }
