@@ -1,7 +1,6 @@
 #include "dsp/engine.h"
 
 #include "dsp/cpu_features.h"
-
 #include "dsp/fastmath.h"
 #include "dsp/smoother.h"
 
