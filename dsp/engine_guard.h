@@ -41,13 +41,23 @@ inline float filterNonFinite(const ResamplerState& s) {
 
 // True when every value the engine carries from one sample to the next is
 // finite, for the record or any copy with its field names. Cheap enough to
-// run after every chunk; branch-free, so it stays off the audio path's
-// dependency chain.
+// run after every chunk, and branch-free. The down-sampler's two newest
+// values end its recursion, and everything else is known well before them:
+// those are taken four side by side, and the two newest are added last, so
+// the check ends an add and a comparison after the recursion. That matters
+// most at the end of a call of one sample, where these instructions are much
+// of what stands between it and the next call. (The sum is 0 exactly when
+// every term is, in any order.)
 template <class State>
 inline bool memoryIsFinite(const State& s) {
-    return ((glidesNonFinite(s) + saturatorNonFinite(s)) + filterNonFinite(s.upsamplerState)) +
-               filterNonFinite(s.downsamplerState) ==
-           0.0f;
+    const ResamplerState& u = s.upsamplerState;
+    const ResamplerState& d = s.downsamplerState;
+    const float input = lastOf(s.previousInput), integral = lastOf(s.previousIntegral);
+    const Lanes glides = {s.biasValue, s.biasOffset, s.gainValue, s.gainReciprocal};
+    const Lanes older = {input, integral, d.z3, d.z4};
+    const Lanes n = (engineNonFinite(glides) + engineNonFinite(older)) + engineNonFinite(Lanes{u.z1, u.z2, u.z3, u.z4});
+    const float known = (n[0] + n[1]) + (n[2] + n[3]);
+    return (known + engineNonFinite(d.z2)) + engineNonFinite(d.z1) == 0.0f;
 }
 
 inline bool engineMemoryIsFinite(const Engine* e) { return memoryIsFinite(*e); }
