@@ -148,6 +148,16 @@ void runEngine(EngineProcess process, Engine& engine, const std::vector<float>& 
     }
 }
 
+// The same with several engines, one block each in turn: consecutive calls
+// then share no data, so a core that could overlap one call's tail with the
+// next call's start would show it here.
+void runEnginesInTurn(std::vector<Engine>& engines, const std::vector<float>& input, std::vector<float>& output,
+                      uint32_t block) {
+    const uint64_t blocks = input.size() / block;
+    for (uint64_t b = 0; b < blocks; ++b)
+        engineProcess(&engines[b % engines.size()], input.data() + b * block, output.data() + b * block, block);
+}
+
 Engine settledEngine() {
     Engine engine;
     engineInitialize(&engine);
@@ -358,6 +368,29 @@ int main(int argc, char** argv) {
             }
         }
     }
+
+    // The engine's own cost per call, settled: block 8 against the longest
+    // block, and block 8 again with four engines in turn. Consecutive calls
+    // then share no data, so a core that could start a call while the one
+    // before is still running would show it in the second ratio.
+    const auto engineRow = [&](const std::string& label, std::function<void()> work) {
+        return table.perSample(label, [work = std::move(work), samples] { return timeOnce(work) / samples; });
+    };
+    auto one = std::make_shared<Engine>(settledEngine());
+    auto four = std::make_shared<std::vector<Engine>>(4, settledEngine());
+    const size_t engine8 = engineRow("engine settled, block 8", [&, one] {
+        runEngine(engineProcess, *one, input, output, 8, Automation::settled);
+    });
+    const size_t engine8InTurn = engineRow("engine settled, block 8, 4 engines in turn", [&, four] {
+        runEnginesInTurn(*four, input, output, 8);
+    });
+    const size_t engine4096 = engineRow("engine settled, block 4096", [&, one] {
+        runEngine(engineProcess, *one, input, output, 4096, Automation::settled);
+    });
+    table.derived("engine block 8 against block 4096, per sample", "x",
+                  [&] { return table.value(engine8) / table.value(engine4096); });
+    table.derived("engine block 8, 4 engines in turn against one", "x",
+                  [&] { return table.value(engine8InTurn) / table.value(engine8); });
 
     // Many instances, one block each in turn, as a session of 64 tracks.
     constexpr int poolSize = 64;
