@@ -17,46 +17,38 @@ inline float engineNonFinite(float x) { return x - x; }
 inline Lanes engineNonFinite(Lanes x) { return x - x; }
 
 // The memory in three parts, each over any record with the engine's field
-// names: the fused engine checks them on its locals, at the moments its
-// stages finish a chunk.
+// names and each as four lanes that are all 0 exactly when the part is
+// finite: the fused engine checks them on its locals, at the moments its
+// stages finish a chunk, and adds them up side by side.
 template <class State>
-inline float glidesNonFinite(const State& s) {
-    return ((engineNonFinite(s.biasValue) + engineNonFinite(s.biasOffset)) + engineNonFinite(s.gainValue)) +
-           engineNonFinite(s.gainReciprocal);
+inline Lanes glidesNonFinite(const State& s) {
+    return engineNonFinite(Lanes{s.biasValue, s.biasOffset, s.gainValue, s.gainReciprocal});
 }
 
 template <class State>
-inline float saturatorNonFinite(const State& s) {
-    return engineNonFinite(lastOf(s.previousInput)) + engineNonFinite(lastOf(s.previousIntegral));
+inline Lanes saturatorNonFinite(const State& s) {
+    const float input = lastOf(s.previousInput), integral = lastOf(s.previousIntegral);
+    return engineNonFinite(Lanes{input, integral, input, integral});
 }
 
-inline float filterNonFinite(const UpsamplerLanes& s) {
-    const Lanes n = engineNonFinite(s.z);
-    return ((n[0] + n[1]) + n[2]) + n[3];
-}
+inline Lanes filterNonFinite(const UpsamplerLanes& s) { return engineNonFinite(s.z); }
+inline Lanes filterNonFinite(const ResamplerState& s) { return engineNonFinite(Lanes{s.z1, s.z2, s.z3, s.z4}); }
 
-inline float filterNonFinite(const ResamplerState& s) {
-    return ((engineNonFinite(s.z1) + engineNonFinite(s.z2)) + engineNonFinite(s.z3)) + engineNonFinite(s.z4);
-}
+inline bool allFinite(Lanes nonFinite) { return allLanes(nonFinite == 0.0f); }
 
 // True when every value the engine carries from one sample to the next is
 // finite, for the record or any copy with its field names. Cheap enough to
 // run after every chunk, and branch-free. The down-sampler's two newest
-// values end its recursion, and everything else is known well before them:
-// those are taken four side by side, and the two newest are added last, so
-// the check ends an add and a comparison after the recursion. That matters
-// most at the end of a call of one sample, where these instructions are much
-// of what stands between it and the next call. (The sum is 0 exactly when
-// every term is, in any order.)
+// values end its recursion, and everything else is known well before them,
+// so those two are added last: the check then ends an add and a comparison
+// after the recursion. That matters most at the end of a call of one
+// sample, where these instructions are much of what stands between it and
+// the next call. (The sum is 0 exactly when every term is, in any order.)
 template <class State>
 inline bool memoryIsFinite(const State& s) {
-    const ResamplerState& u = s.upsamplerState;
     const ResamplerState& d = s.downsamplerState;
-    const float input = lastOf(s.previousInput), integral = lastOf(s.previousIntegral);
-    const Lanes glides = {s.biasValue, s.biasOffset, s.gainValue, s.gainReciprocal};
-    const Lanes older = {input, integral, d.z3, d.z4};
-    const Lanes n = (engineNonFinite(glides) + engineNonFinite(older)) + engineNonFinite(Lanes{u.z1, u.z2, u.z3, u.z4});
-    const float known = (n[0] + n[1]) + (n[2] + n[3]);
+    const Lanes n = (glidesNonFinite(s) + saturatorNonFinite(s)) + filterNonFinite(s.upsamplerState);
+    const float known = ((n[0] + n[1]) + (n[2] + n[3])) + (engineNonFinite(d.z4) + engineNonFinite(d.z3));
     return (known + engineNonFinite(d.z2)) + engineNonFinite(d.z1) == 0.0f;
 }
 

@@ -366,14 +366,13 @@ void processWholeChunks(Engine* engine, const float* input, float* output, uint3
         for (uint32_t i = 0; i + 2 < steps; ++i) step(true, true);
         // The up-sampler and the glides have reached the chunk's end.
         const GlideValues glidesEnd = glideValues(r);
-        const float upsamplerEnd = filterNonFinite(r.upsamplerState);
+        const Lanes upsamplerEnd = filterNonFinite(r.upsamplerState);
         step(more, true);
         // So has the saturator.
-        const float saturatorEnd = saturatorNonFinite(r);
+        const Lanes saturatorEnd = saturatorNonFinite(r);
         step(more, more);
-        if (__builtin_expect(((glidesNonFinite(glidesEnd) + upsamplerEnd) + saturatorEnd) +
-                                     filterNonFinite(r.downsamplerState) !=
-                                 0.0f,
+        if (__builtin_expect(!allFinite((glidesNonFinite(glidesEnd) + upsamplerEnd) +
+                                        (saturatorEnd + filterNonFinite(r.downsamplerState))),
                              0)) {
             store(engine, r, glidesEnd);
             engineRecover(engine, output + chunkStart, kEngineMaxChunk);
