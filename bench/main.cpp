@@ -376,16 +376,16 @@ int main(int argc, char** argv) {
     const auto engineRow = [&](const std::string& label, std::function<void()> work) {
         return table.perSample(label, [work = std::move(work), samples] { return timeOnce(work) / samples; });
     };
-    auto one = std::make_shared<Engine>(settledEngine());
-    auto four = std::make_shared<std::vector<Engine>>(4, settledEngine());
-    const size_t engine8 = engineRow("engine settled, block 8", [&, one] {
-        runEngine(engineProcess, *one, input, output, 8, Automation::settled);
+    Engine one = settledEngine();
+    std::vector<Engine> four(4, settledEngine());
+    const size_t engine8 = engineRow("engine settled, block 8", [&] {
+        runEngine(engineProcess, one, input, output, 8, Automation::settled);
     });
-    const size_t engine8InTurn = engineRow("engine settled, block 8, 4 engines in turn", [&, four] {
-        runEnginesInTurn(*four, input, output, 8);
+    const size_t engine8InTurn = engineRow("engine settled, block 8, 4 engines in turn", [&] {
+        runEnginesInTurn(four, input, output, 8);
     });
-    const size_t engine4096 = engineRow("engine settled, block 4096", [&, one] {
-        runEngine(engineProcess, *one, input, output, 4096, Automation::settled);
+    const size_t engine4096 = engineRow("engine settled, block 4096", [&] {
+        runEngine(engineProcess, one, input, output, 4096, Automation::settled);
     });
     table.derived("engine block 8 against block 4096, per sample", "x",
                   [&] { return table.value(engine8) / table.value(engine4096); });
