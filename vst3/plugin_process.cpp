@@ -1,44 +1,10 @@
 // One block of audio: parameter intake at both edges, the engine over the
-// whole block (it cuts its own chunks), all with flush-to-zero and
-// denormals-are-zero on.
+// whole block (it cuts its own chunks), all with subnormals flushed to zero
+// (core/float_mode.h).
 
+#include "core/float_mode.h"
 #include "vst3/plugin.h"
 #include "vst3/plugin_params.h"
-
-// MXCSR bits: flush-to-zero and denormals-are-zero keep decaying filter
-// memories out of slow subnormal arithmetic. They belong to the calling
-// thread, so whatever the host had is put back before returning.
-static const unsigned int flushToZeroBit = 0x8000;
-static const unsigned int denormalsAreZeroBit = 0x40;
-
-#if defined(__x86_64__) || defined(__i386__)
-static unsigned int readFloatMode() { return __builtin_ia32_stmxcsr(); }
-static void writeFloatMode(unsigned int mode) { __builtin_ia32_ldmxcsr(mode); }
-#else
-static unsigned int readFloatMode() { return 0; }
-static void writeFloatMode(unsigned int) {}
-#endif
-
-static const unsigned int flushBits = flushToZeroBit | denormalsAreZeroBit;
-
-// Answers the host's two bits, to be handed to restoreFloatMode. Setting both
-// bits at once leaves the register as setting them one after the other
-// would. Reading and writing the register cost more than the arithmetic of
-// a short block, so it is written only when that changes something: a host
-// whose audio thread runs with both bits on already pays one read per call.
-static unsigned int enterFlushToZero() {
-    const unsigned int mode = readFloatMode();
-    if ((mode | flushBits) != mode) writeFloatMode(mode | flushBits);
-    return mode & flushBits;
-}
-
-// Only the two bits go back: exception flags raised meanwhile stay raised.
-// When the host had both bits on, entering changed nothing and there is
-// nothing to put back.
-static void restoreFloatMode(unsigned int saved) {
-    if (saved == flushBits) return;
-    writeFloatMode((readFloatMode() & ~flushBits) | saved);
-}
 
 // The one channel that a side of the block carries, spread over any number
 // of buses. False for anything the mono arrangement does not produce: no
@@ -96,7 +62,7 @@ static bool collectChannels(Plugin* plugin, const ProcessData* data) {
 
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
     Plugin* plugin = pluginFromAudioProcessor(self);
-    const unsigned int hostMode = enterFlushToZero();
+    const HostFloatMode hostMode = enterFlushToZero();
     const BlockChanges changes = blockChanges(data);
     processParams(plugin, changes, true);
     // A block that is not the mono block of floats (a missing buffer,
