@@ -3,21 +3,24 @@
 // identifier byte order and result-code values. The rest of the ABI
 // (abi/abi.h) is the same on Linux, macOS and Windows.
 //
-// The interface is the x86-64 one on all three: 8-byte pointers, records laid
-// out with natural alignment (no packing pragma), and the platform's one
-// x86-64 calling convention (System V on Linux and macOS, Microsoft x64 on
-// Windows), so no calling-convention macro is needed.
+// The interface is the same on both 64-bit processors the module is built
+// for, x86-64 and aarch64: 8-byte pointers and records laid out with natural
+// alignment (no packing pragma), so every record has one layout everywhere.
+// Each platform has one calling convention per processor (x86-64: System V on
+// Linux and macOS, Microsoft x64 on Windows; aarch64: AAPCS64 on Linux and
+// Apple's variant of it on macOS), so no calling-convention macro is needed.
 
 #include <stddef.h>
 #include <stdint.h>
 
-#if !defined(__x86_64__) && !defined(_M_X64)
-#error "the VST3 interface here is the x86-64 one"
+#if !defined(__x86_64__) && !defined(_M_X64) && !defined(__aarch64__)
+#error "the VST3 interface here is the x86-64 or the aarch64 one"
 #endif
-static_assert(sizeof(void*) == 8 && alignof(void*) == 8, "x86-64 pointers");
-static_assert(sizeof(void (*)()) == 8, "x86-64 function pointers");
+static_assert(sizeof(void*) == 8 && alignof(void*) == 8, "64-bit pointers");
+static_assert(sizeof(void (*)()) == 8, "64-bit function pointers");
 static_assert(alignof(int32_t) == 4 && alignof(int64_t) == 8 && alignof(uint64_t) == 8, "natural alignment");
 static_assert(alignof(double) == 8 && alignof(char16_t) == 2, "natural alignment");
+static_assert(sizeof(char16_t) == 2 && sizeof(double) == 8, "16-bit characters, 64-bit doubles");
 
 typedef int32_t tresult;
 typedef char16_t char16;

@@ -49,9 +49,10 @@ inline Float fastReciprocal(Float x) {
 }
 
 // The scalar forms of the selections the formulas below need; dsp/lanes.h
-// has the same for four lanes. NaN takes the bound, and `otherwise`.
-inline float aboveOrBound(float x, float bound) { return x > bound ? x : bound; }
-inline float belowOrBound(float x, float bound) { return x < bound ? x : bound; }
+// has the same for four lanes. NaN takes the bound, and `otherwise`; the
+// hidden copy keeps them compare-and-select (dsp/lanes.h, unseen).
+inline float aboveOrBound(float x, float bound) { return x > bound ? unseen(x) : bound; }
+inline float belowOrBound(float x, float bound) { return x < bound ? unseen(x) : bound; }
 inline float selectAtLeast(float a, float bound, float ifAtLeast, float otherwise) {
     return a >= bound ? ifAtLeast : otherwise;
 }

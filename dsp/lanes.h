@@ -1,9 +1,10 @@
 #pragma once
-// Four independent samples side by side in one SSE register. Every lane is
-// computed exactly as the scalar code computes one float (the same IEEE
-// single-precision operations in the same order), so code written once for
-// both gives the same bits either way; only independent samples ever share
-// a register, and nothing is summed across lanes.
+// Four independent samples side by side in one vector register (SSE on
+// x86-64, NEON on aarch64). Every lane is computed exactly as the scalar code
+// computes one float (the same IEEE single-precision operations in the same
+// order), so code written once for both gives the same bits either way; only
+// independent samples ever share a register, and nothing is summed across
+// lanes.
 //
 // Written with the vector extensions that GCC and Clang share, so the module
 // needs no intrinsics header.
@@ -40,13 +41,26 @@ inline Lanes selectWhere(LaneMask mask, Lanes ifTrue, Lanes ifFalse) {
 #endif
 }
 
+// The value itself, out of the optimizer's sight. "x > bound ? x : bound" is
+// a compare-and-select, which gives the bound for every NaN x, as maxps and
+// minps do; on aarch64 clang makes fmaxnm or fminnm of it, which give a quiet
+// NaN for a signalling one. Selecting the hidden copy keeps the comparison
+// and the selection as written, at no cost: it emits no instruction.
+template <class Value>
+inline Value unseen(Value x) {
+#if defined(__aarch64__)
+    __asm__("" : "+w"(x));
+#endif
+    return x;
+}
+
 // x > bound ? x : bound, and x < bound ? x : bound, per lane; NaN takes the
 // bound. maxps and minps do exactly this in one instruction each.
 inline Lanes aboveOrBound(Lanes x, float bound) {
 #if defined(__SSE__)
     return __builtin_ia32_maxps(x, lanesOf(bound));
 #else
-    return selectWhere(x > bound, x, lanesOf(bound));
+    return selectWhere(x > bound, unseen(x), lanesOf(bound));
 #endif
 }
 
@@ -54,7 +68,7 @@ inline Lanes belowOrBound(Lanes x, float bound) {
 #if defined(__SSE__)
     return __builtin_ia32_minps(x, lanesOf(bound));
 #else
-    return selectWhere(x < bound, x, lanesOf(bound));
+    return selectWhere(x < bound, unseen(x), lanesOf(bound));
 #endif
 }
 

@@ -46,8 +46,14 @@ void PrintTo(const CurveCase& row, std::ostream* out) { *out << row.name; }
 
 class SaturationCurveTable : public ::testing::TestWithParam<CurveCase> {};
 
-TEST_P(SaturationCurveTable, GivesTheExactValue) {
-    EXPECT_EQ(bits(saturationCurve(GetParam().x)), bits(GetParam().expected));
+// The lanes form too, in every lane: its clamps are the selections that
+// compilers may turn into max and min instructions.
+TEST_P(SaturationCurveTable, GivesTheExactValueAsAFloatAndInEveryLane) {
+    const float x = GetParam().x;
+    EXPECT_EQ(bits(saturationCurve(x)), bits(GetParam().expected));
+    const Lanes lanes = saturationCurve(Lanes{x, 0.5f, x, x});
+    for (int lane : {0, 2, 3}) EXPECT_EQ(bits(lanes[lane]), bits(GetParam().expected)) << "lane " << lane;
+    EXPECT_EQ(bits(lanes[1]), bits(saturationCurve(0.5f)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveCase{"minusThreshold", -2.1152873f, -1.0f},
                       CurveCase{"minusThree", -3.0f, -1.0f},
                       CurveCase{"minusInfinity", -infinity, -1.0f},
-                      CurveCase{"nan", nan, -1.0f}),
+                      CurveCase{"nan", nan, -1.0f},
+                      CurveCase{"signallingNan", std::numeric_limits<float>::signaling_NaN(), -1.0f},
+                      CurveCase{"negativeSignallingNan", -std::numeric_limits<float>::signaling_NaN(), -1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaturationCurve, IsOddRisingAndBounded) {
