@@ -1,8 +1,9 @@
 # The LLVM tools of the macOS build, found beside the clang that is
 # installed: clang names its own tools' paths (-print-prog-name), so no
 # LLVM version is written down here. Sets EMBERDRIVE_MACOS_CLANG,
-# EMBERDRIVE_MACOS_CLANGXX, EMBERDRIVE_MACOS_LD64, EMBERDRIVE_DSYMUTIL and
-# EMBERDRIVE_LLVM_OBJDUMP to the paths found, or leaves them false.
+# EMBERDRIVE_MACOS_CLANGXX, EMBERDRIVE_MACOS_LD64, EMBERDRIVE_DSYMUTIL,
+# EMBERDRIVE_LLVM_LIPO and EMBERDRIVE_LLVM_OBJDUMP to the paths found, or
+# leaves them false.
 include_guard(GLOBAL)
 
 find_program(EMBERDRIVE_MACOS_CLANG NAMES clang)
@@ -25,3 +26,4 @@ endfunction()
 emberdrive_find_llvm_tool(EMBERDRIVE_MACOS_LD64 ld64.lld)
 emberdrive_find_llvm_tool(EMBERDRIVE_DSYMUTIL dsymutil)
 emberdrive_find_llvm_tool(EMBERDRIVE_LLVM_OBJDUMP llvm-objdump)
+emberdrive_find_llvm_tool(EMBERDRIVE_LLVM_LIPO llvm-lipo)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/macho/macho_format.h"
+#include "host/macho/universal.h"
 
 namespace host::macho {
 namespace {
@@ -28,17 +29,6 @@ bool fitsInFile(uint64_t offset, uint64_t size, uint64_t fileSize) {
 }
 
 std::string fixedName(const char (&name)[16]) { return std::string(name, strnlen(name, sizeof name)); }
-
-std::string cpuName(uint32_t cpuType) {
-    switch (cpuType) {
-    case kCpuTypeX86: return "i386";
-    case kCpuTypeArm: return "arm";
-    case kCpuTypeArm64: return "arm64";
-    case kCpuTypePowerPc: return "ppc";
-    case kCpuTypePowerPc64: return "ppc64";
-    default: return "unknown";
-    }
-}
 
 std::string fileTypeName(uint32_t fileType) {
     switch (fileType) {
@@ -124,8 +114,8 @@ const char* unsupportedSectionType(uint32_t type) {
 
 class LayoutReader {
 public:
-    LayoutReader(std::span<const uint8_t> file, ImageLayout& layout, std::string& error)
-        : file_(file), layout_(layout), error_(error) {}
+    LayoutReader(std::span<const uint8_t> file, uint32_t cpuType, ImageLayout& layout, std::string& error)
+        : file_(file), cpuType_(cpuType), layout_(layout), error_(error) {}
 
     bool read() {
         MachHeader64 header;
@@ -156,16 +146,20 @@ private:
         if (!readRecord(file_, 0, magic)) return fail("truncated: too short for a Mach-O header");
         switch (magic) {
         case kMagic64: break;
-        case kMagic32: return fail("a 32-bit Mach-O file; only 64-bit x86-64 images can be loaded");
+        case kMagic32: return fail("a 32-bit Mach-O file; only 64-bit images can be loaded");
         case kCigam64:
-        case kCigam32: return fail("a big-endian Mach-O file; only x86-64 images can be loaded");
+        case kCigam32: return fail("a big-endian Mach-O file; only little-endian images can be loaded");
         case kFatMagic:
-        case kFatMagic64: return fail("a universal (fat) file; load its x86-64 slice instead");
+        case kFatMagic64: return fail("a universal file where a single Mach-O image was expected");
         default: return fail("not a Mach-O file (magic " + hex(magic) + ")");
         }
         if (!readRecord(file_, 0, header)) return fail("truncated: the Mach-O header is cut short");
-        if (header.cpuType != kCpuTypeX86_64)
-            return fail("CPU type " + cpuName(header.cpuType) + " (" + hex(header.cpuType) + ") is not x86-64");
+        const std::string cpu = cpuName(header.cpuType, header.cpuSubtype);
+        if (header.cpuType != cpuType_)
+            return fail("CPU type " + cpu + " (" + hex(header.cpuType) + ") is not " + cpuName(cpuType_) +
+                        (cpuType_ == kProcessCpuType ? ", which this process runs" : ""));
+        if (header.cpuType == kCpuTypeArm64 && (header.cpuSubtype & kCpuSubtypeMask) == kCpuSubtypeArm64E)
+            return fail("an arm64e image, whose signed pointers only Apple's dyld can fix up");
         if (header.fileType != kFileBundle && header.fileType != kFileDylib)
             return fail("a Mach-O " + fileTypeName(header.fileType) + "; only bundles and dylibs can be loaded");
         if (header.flags & kFlagHasTlvDescriptors) return fail("the image uses thread-local variables");
@@ -295,6 +289,7 @@ private:
     }
 
     std::span<const uint8_t> file_;
+    uint32_t cpuType_;
     ImageLayout& layout_;
     std::string& error_;
     bool haveDyldInfo_ = false;
@@ -303,9 +298,9 @@ private:
 
 }  // namespace
 
-bool readImageLayout(std::span<const uint8_t> file, ImageLayout& layout, std::string& error) {
+bool readImageLayout(std::span<const uint8_t> file, ImageLayout& layout, std::string& error, uint32_t cpuType) {
     layout = ImageLayout{};
-    return LayoutReader(file, layout, error).read();
+    return LayoutReader(file, cpuType, layout, error).read();
 }
 
 }  // namespace host::macho

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/macho/universal.h"
+
 namespace host::macho {
 
 struct Segment {
@@ -40,9 +42,12 @@ struct ImageLayout {
 // The only library whose functions the loader can provide.
 inline constexpr const char* kSystemLibrary = "/usr/lib/libSystem.B.dylib";
 
-// Reads the layout of the Mach-O image in `file`. False, with the reason in
-// `error`, for anything but a well-formed x86-64 bundle or dylib that links
-// only the system library and needs nothing the loader lacks.
-bool readImageLayout(std::span<const uint8_t> file, ImageLayout& layout, std::string& error);
+// Reads the layout of the Mach-O image in `file` (one image; a universal
+// file's slice is chosen first, host/macho/universal.h). False, with the
+// reason in `error`, for anything but a well-formed bundle or dylib for
+// processor `cpuType` (by default this process's, the one the loader runs)
+// that links only the system library and needs nothing the loader lacks.
+bool readImageLayout(std::span<const uint8_t> file, ImageLayout& layout, std::string& error,
+                     uint32_t cpuType = kProcessCpuType);
 
 }  // namespace host::macho

@@ -1,7 +1,9 @@
 #pragma once
-// The parts of the Mach-O file format the loader reads, little-endian x86-64.
-// Values are those of Apple's <mach-o/loader.h> and <mach-o/nlist.h>; the
-// records are read with memcpy, so they carry no alignment assumption.
+// The parts of the Mach-O file format the loader reads: little-endian images
+// for x86-64 and arm64, and the big-endian header of a universal file that
+// holds several of them. Values are those of Apple's <mach-o/loader.h>,
+// <mach-o/fat.h> and <mach-o/nlist.h>; the records are read with memcpy, so
+// they carry no alignment assumption.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,11 @@ inline constexpr uint32_t kCpuTypeArm = 12;
 inline constexpr uint32_t kCpuTypeArm64 = kCpuTypeArm | kCpuArchAbi64;
 inline constexpr uint32_t kCpuTypePowerPc = 18;
 inline constexpr uint32_t kCpuTypePowerPc64 = kCpuTypePowerPc | kCpuArchAbi64;
+
+// CPU subtypes: the low 24 bits name the variant, the high byte holds
+// capability bits. arm64e signs its pointers, which only Apple's dyld can fix up.
+inline constexpr uint32_t kCpuSubtypeMask = 0x00FFFFFFu;
+inline constexpr uint32_t kCpuSubtypeArm64E = 2;
 
 // File types.
 inline constexpr uint32_t kFileObject = 0x1;
@@ -153,6 +160,29 @@ inline constexpr uint64_t kExportWeakDefinition = 0x04;
 inline constexpr uint64_t kExportReexport = 0x08;
 inline constexpr uint64_t kExportStubAndResolver = 0x10;
 
+// The universal file's header and its table of slices, all big-endian.
+struct FatHeader {
+    uint32_t magic;
+    uint32_t sliceCount;
+};
+
+struct FatArch {
+    uint32_t cpuType;
+    uint32_t cpuSubtype;
+    uint32_t offset;
+    uint32_t size;
+    uint32_t alignment;  // a power of two, given as its exponent
+};
+
+struct FatArch64 {
+    uint32_t cpuType;
+    uint32_t cpuSubtype;
+    uint64_t offset;
+    uint64_t size;
+    uint32_t alignment;
+    uint32_t reserved;
+};
+
 struct MachHeader64 {
     uint32_t magic;
     uint32_t cpuType;
@@ -263,6 +293,10 @@ struct EncryptionInfoCommand64 {
     uint32_t pad;
 };
 
+static_assert(sizeof(FatHeader) == 8);
+static_assert(sizeof(FatArch) == 20);
+static_assert(sizeof(FatArch64) == 32);
+static_assert(offsetof(FatArch64, alignment) == 24);
 static_assert(sizeof(MachHeader64) == 32);
 static_assert(sizeof(LoadCommand) == 8);
 static_assert(sizeof(SegmentCommand64) == 72);

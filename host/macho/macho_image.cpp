@@ -14,6 +14,7 @@
 #include "host/macho/macho_format.h"
 #include "host/macho/macho_loader.h"
 #include "host/macho/system_imports.h"
+#include "host/macho/universal.h"
 
 namespace host::macho {
 namespace {
@@ -51,8 +52,8 @@ int hostProtection(uint32_t machoProtection) {
            (machoProtection & kProtExecute ? PROT_EXEC : 0);
 }
 
-std::span<const uint8_t> rangeOf(const std::vector<uint8_t>& file, FileRange range) {
-    return std::span<const uint8_t>(file).subspan(range.offset, range.size);
+std::span<const uint8_t> rangeOf(std::span<const uint8_t> image, FileRange range) {
+    return image.subspan(range.offset, range.size);
 }
 
 uint64_t pageSize() { return uint64_t(sysconf(_SC_PAGESIZE)); }
@@ -65,7 +66,7 @@ struct Fixups {
     std::vector<Bind> weakBinds;
 };
 
-bool decodeFixups(const std::vector<uint8_t>& file, const ImageLayout& layout, Fixups& fixups, std::string& error) {
+bool decodeFixups(std::span<const uint8_t> file, const ImageLayout& layout, Fixups& fixups, std::string& error) {
     return decodeRebases(rangeOf(file, layout.rebase), layout.segments, fixups.rebases, error) &&
            decodeBinds(rangeOf(file, layout.bind), BindTable::regular, layout.segments, fixups.binds, error) &&
            decodeBinds(rangeOf(file, layout.lazyBind), BindTable::lazy, layout.segments, fixups.binds, error) &&
@@ -102,14 +103,17 @@ void* MachOImage::symbol(const char* name) {
     return address ? reinterpret_cast<void*>(uintptr_t(*address)) : nullptr;
 }
 
-// Loading, step by step: read and check the file, map its segments, decode
+// Loading, step by step: read the file, choose the image this process runs
+// (a universal file holds several) and check it, map its segments, decode
 // the fix-ups and the exports (every stream is checked before any is
 // applied), rebase, bind, then give each segment its protection.
 bool MachOImage::load(std::string& error) {
     std::vector<uint8_t> file;
+    std::span<const uint8_t> image;
     Fixups fixups;
-    if (!readFile(path_, file, error) || !readImageLayout(file, layout_, error) || !mapSegments(file, error) ||
-        !decodeFixups(file, layout_, fixups, error) || !readExports(file, error))
+    if (!readFile(path_, file, error) || !selectSlice(file, kProcessCpuType, image, error) ||
+        !readImageLayout(image, layout_, error) || !mapSegments(image, error) ||
+        !decodeFixups(image, layout_, fixups, error) || !readExports(image, error))
         return false;
     applyRebases(fixups.rebases);
     if (!applyBinds(fixups.binds, error)) return false;
@@ -122,7 +126,7 @@ bool MachOImage::load(std::string& error) {
 
 // The segments keep their distances; the lowest one goes to the start of a
 // fresh mapping, and every address of the image moves by the same slide.
-bool MachOImage::mapSegments(const std::vector<uint8_t>& file, std::string& error) {
+bool MachOImage::mapSegments(std::span<const uint8_t> image, std::string& error) {
     const uint64_t page = pageSize();
     uint64_t low = std::numeric_limits<uint64_t>::max(), high = 0;
     bool haveHeader = false;
@@ -159,13 +163,13 @@ bool MachOImage::mapSegments(const std::vector<uint8_t>& file, std::string& erro
     base_ = static_cast<uint8_t*>(mapping);
     for (const Segment& segment : layout_.segments)
         if (segment.fileSize != 0)
-            std::memcpy(base_ + (segment.vmAddress - low), file.data() + segment.fileOffset, segment.fileSize);
+            std::memcpy(base_ + (segment.vmAddress - low), image.data() + segment.fileOffset, segment.fileSize);
     return true;
 }
 
 // Checked whole now, so that later look-ups meet no damage.
-bool MachOImage::readExports(const std::vector<uint8_t>& file, std::string& error) {
-    const auto range = rangeOf(file, layout_.exportTrie);
+bool MachOImage::readExports(std::span<const uint8_t> image, std::string& error) {
+    const auto range = rangeOf(image, layout_.exportTrie);
     std::vector<ExportedSymbol> exports;
     if (!listExports(range, exports, error)) return false;
     exportTrie_.assign(range.begin(), range.end());
@@ -205,8 +209,15 @@ void MachOImage::applyWeakBinds(const std::vector<Bind>& weakBinds) {
     }
 }
 
-// Everything between the segments stays inaccessible.
+// Everything between the segments stays inaccessible. The code was written
+// as data; a processor whose instruction cache does not follow its data
+// cache (aarch64) must be told before it runs it.
 bool MachOImage::protectSegments(std::string& error) {
+    for (const Segment& segment : layout_.segments) {
+        if (!(segment.initProtection & kProtExecute) || segment.vmSize == 0) continue;
+        char* begin = reinterpret_cast<char*>(base_ + (segment.vmAddress - linkBase_));
+        __builtin___clear_cache(begin, begin + segment.vmSize);
+    }
     if (mprotect(base_, size_, PROT_NONE) != 0) {
         error = std::string("cannot protect the image: ") + std::strerror(errno);
         return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,8 @@ private:
     explicit MachOImage(std::string path) : path_(std::move(path)) {}
     bool load(std::string& error);
     // The steps of load, in order.
-    bool mapSegments(const std::vector<uint8_t>& file, std::string& error);
-    bool readExports(const std::vector<uint8_t>& file, std::string& error);
+    bool mapSegments(std::span<const uint8_t> image, std::string& error);
+    bool readExports(std::span<const uint8_t> image, std::string& error);
     void applyRebases(const std::vector<Slot>& rebases);
     bool applyBinds(const std::vector<Bind>& binds, std::string& error);
     void applyWeakBinds(const std::vector<Bind>& weakBinds);

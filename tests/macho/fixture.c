@@ -78,6 +78,20 @@ EXPORT char* fixtureAsprintf(const char* format, ...) {
     return text;
 }
 
+/* An aarch64 Linux caller passes variadic arguments in registers, an Apple
+ * one on the stack, so the tests cannot call the two above directly there:
+ * they call these, which make the variadic calls as the module makes its own. */
+EXPORT int fixtureFormatMixed(char* buffer, size_t size, const char* format, const char* text, int number,
+                              double real, int character, long long wide, double small) {
+    return fixtureFormat(buffer, size, format, text, number, real, character, wide, small);
+}
+
+EXPORT int fixtureFormatTwo(char* buffer, size_t size, const char* format, const char* first, const char* second) {
+    return fixtureFormat(buffer, size, format, first, second);
+}
+
+EXPORT char* fixtureAsprintfOne(const char* format, const char* text) { return fixtureAsprintf(format, text); }
+
 EXPORT void fixtureFree(void* pointer) { free(pointer); }
 
 EXPORT double fixtureExp(double x) { return exp(x); }

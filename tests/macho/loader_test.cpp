@@ -23,6 +23,7 @@
 #include "host/macho/macho_image.h"
 #include "host/macho/macho_loader.h"
 #include "host/macho/system_imports.h"
+#include "host/macho/universal.h"
 #include "macho_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -61,10 +62,11 @@ protected:
     std::unique_ptr<MachOImage> image;
 };
 
-TEST_F(LoaderTest, MapsTheHeaderFirstAndEverySegmentInside) {
-    uint32_t magic;
-    std::memcpy(&magic, image->base(), sizeof magic);
-    EXPECT_EQ(magic, host::macho::kMagic64);
+TEST_F(LoaderTest, MapsTheSliceOfThisProcessHeaderFirstAndEverySegmentInside) {
+    host::macho::MachHeader64 header;
+    std::memcpy(&header, image->base(), sizeof header);
+    EXPECT_EQ(header.magic, host::macho::kMagic64);
+    EXPECT_EQ(header.cpuType, host::macho::kProcessCpuType);
     EXPECT_EQ(image->layout().fileType, host::macho::kFileBundle);
     for (const auto& segment : image->layout().segments) {
         const auto start = reinterpret_cast<const uint8_t*>(image->runtimeAddress(segment.vmAddress));
@@ -138,7 +140,7 @@ TEST_F(LoaderTest, WeakDefinitionStaysTheImagesOwn) {
 TEST_F(LoaderTest, MissingWeakImportIsNull) { EXPECT_EQ(function<int()>("fixtureHasAbsent")(), 0); }
 
 TEST_F(LoaderTest, EveryBindIncludingLazyOnesHoldsTheHostFunction) {
-    const std::vector<uint8_t> file = macho_test::readBytes(macho_test::fixturePath());
+    const std::vector<uint8_t> file = macho_test::processImage(macho_test::fixturePath());
     const auto& layout = image->layout();
     std::vector<host::macho::Bind> binds;
     std::string error;
@@ -158,16 +160,20 @@ TEST_F(LoaderTest, EveryBindIncludingLazyOnesHoldsTheHostFunction) {
     }
 }
 
+// The image's own variadic calls reach the host's vsnprintf and vsprintf with
+// the image's platform's va_list.
 TEST_F(LoaderTest, VariadicFormattingReadsTheArguments) {
-    auto format = function<int(char*, size_t, const char*, ...)>("fixtureFormat");
+    auto formatMixed = function<int(char*, size_t, const char*, const char*, int, double, int, long long, double)>(
+        "fixtureFormatMixed");
     char text[64];
-    EXPECT_EQ(format(text, sizeof text, "%s|%d|%.3f|%c|%lld|%g", "gain", -42, 2.5, 'q', -1LL << 40, 1e-3), 37);
+    EXPECT_EQ(formatMixed(text, sizeof text, "%s|%d|%.3f|%c|%lld|%g", "gain", -42, 2.5, 'q', -1LL << 40, 1e-3), 37);
     EXPECT_STREQ(text, "gain|-42|2.500|q|-1099511627776|0.001");
     // Cut to fit, the full length still reported.
-    EXPECT_EQ(format(text, 5, "%s/%s", "abc", "def"), 7);
+    auto formatTwo = function<int(char*, size_t, const char*, const char*, const char*)>("fixtureFormatTwo");
+    EXPECT_EQ(formatTwo(text, 5, "%s/%s", "abc", "def"), 7);
     EXPECT_STREQ(text, "abc/");
 
-    auto asprintf = function<char*(const char*, ...)>("fixtureAsprintf");
+    auto asprintf = function<char*(const char*, const char*)>("fixtureAsprintfOne");
     char* joined = asprintf("%s/Resources", "/a/b/emberdrive.vst3/Contents");
     ASSERT_TRUE(joined);
     EXPECT_STREQ(joined, "/a/b/emberdrive.vst3/Contents/Resources");

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <stdexcept>
+
+#include "host/macho/macho_format.h"
+#include "host/macho/universal.h"
 
 namespace macho_test {
 
@@ -23,6 +27,23 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<uint8_t> sliceOf(const std::vector<uint8_t>& file, uint32_t cpuType) {
+    std::span<const uint8_t> image;
+    std::string error;
+    if (!host::macho::selectSlice(file, cpuType, image, error)) throw std::runtime_error(error);
+    return std::vector<uint8_t>(image.begin(), image.end());
+}
+
+std::vector<uint8_t> processImage(const std::string& path) {
+    return sliceOf(readBytes(path), host::macho::kProcessCpuType);
+}
+
+std::string llvmArchitecture(uint32_t cpuType) {
+    if (cpuType == host::macho::kCpuTypeX86_64) return "x86_64";
+    if (cpuType == host::macho::kCpuTypeArm64) return "arm64";
+    throw std::runtime_error("no LLVM name for CPU type " + std::to_string(cpuType));
 }
 
 namespace {
@@ -48,9 +69,9 @@ std::string run(const std::string& command) {
 
 }  // namespace
 
-Dump objdump(const std::string& path) {
-    const std::string output = run(
-        "'" + objdumpPath() + "' --macho --rebase --bind --lazy-bind --weak-bind --exports-trie '" + path + "'");
+Dump objdump(const std::string& path, uint32_t cpuType) {
+    const std::string output = run("'" + objdumpPath() + "' --macho --arch=" + llvmArchitecture(cpuType) +
+                                   " --rebase --bind --lazy-bind --weak-bind --exports-trie '" + path + "'");
     Dump dump;
     enum { none, exports, rebases, binds, lazyBinds, weakBinds } table = none;
     std::istringstream lines(output);

@@ -22,6 +22,14 @@ std::string objdumpPath();
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// The image for processor `cpuType` in `file`: its slice of a universal file,
+// or the file itself. Throws when there is none.
+std::vector<uint8_t> sliceOf(const std::vector<uint8_t>& file, uint32_t cpuType);
+// The image this process runs from the file at `path`.
+std::vector<uint8_t> processImage(const std::string& path);
+// LLVM's name of an architecture ("x86_64", "arm64"), as its tools take it.
+std::string llvmArchitecture(uint32_t cpuType);
+
 // One row of llvm-objdump's rebase, bind, lazy bind or weak bind table.
 struct DumpedFixup {
     std::string segment;
@@ -38,7 +46,7 @@ struct Dump {
     std::vector<std::pair<std::string, uint64_t>> exports;  // name, address from the header
 };
 
-// Runs llvm-objdump on `path` and reads its tables.
-Dump objdump(const std::string& path);
+// Runs llvm-objdump on the slice of `path` for processor `cpuType` and reads its tables.
+Dump objdump(const std::string& path, uint32_t cpuType);
 
 }  // namespace macho_test

@@ -1,5 +1,6 @@
 // The loader's reading of the rebase, bind and export tables, compared with
-// llvm-objdump's on the fixture and on the macOS builds of the module.
+// llvm-objdump's on the fixture and on the macOS builds of the module, in
+// the slice this process runs.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "host/macho/fixups.h"
 #include "host/macho/image_layout.h"
 #include "host/macho/macho_format.h"
+#include "host/macho/universal.h"
 #include "macho_test_support.h"
 #include "tests/support/bundle_path.h"
 
@@ -35,10 +37,10 @@ protected:
         path = GetParam().path();
         if (macho_test::objdumpPath().empty()) GTEST_SKIP() << "llvm-objdump is not installed";
         if (path.empty() || !std::filesystem::exists(path)) GTEST_SKIP() << GetParam().name << " was not built";
-        file = macho_test::readBytes(path);
+        file = macho_test::processImage(path);
         std::string error;
         ASSERT_TRUE(readImageLayout(file, layout, error)) << error;
-        dump = macho_test::objdump(path);
+        dump = macho_test::objdump(path, host::macho::kProcessCpuType);
     }
 
     std::span<const uint8_t> bytes(FileRange range) const {

@@ -1,4 +1,5 @@
-// Damaged or unsupported variants of the fixture: each must be refused with a
+// Damaged or unsupported variants of the fixture, of its image for this
+// process and of the universal file around it: each must be refused with a
 // reason that names the problem, never loaded half-way or crashed on.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "host/macho/image_layout.h"
 #include "host/macho/macho_format.h"
 #include "host/macho/macho_loader.h"
+#include "host/macho/universal.h"
 #include "macho_test_support.h"
 #include "tests/support/seed.h"
 #include "tests/support/temp_folder.h"
@@ -86,6 +88,20 @@ FileRange lazyBindRange(const Bytes& bytes) {
             read32(bytes, info + offsetof(DyldInfoCommand, lazyBindSize))};
 }
 
+// This process's processor, the other one the loader knows, and the refusal
+// of an image for the other one.
+#if defined(__x86_64__)
+constexpr const char* kProcessCpu = "x86-64";
+constexpr uint32_t kOtherCpuType = kCpuTypeArm64;
+constexpr const char* kOtherCpuRefused = "CPU type arm64 (0x100000c) is not x86-64";
+constexpr const char* kArm64eRefused = "CPU type arm64e (0x100000c) is not x86-64";
+#else
+constexpr const char* kProcessCpu = "arm64";
+constexpr uint32_t kOtherCpuType = kCpuTypeX86_64;
+constexpr const char* kOtherCpuRefused = "CPU type x86-64 (0x1000007) is not arm64";
+constexpr const char* kArm64eRefused = "an arm64e image";
+#endif
+
 struct Refusal {
     const char* name;
     std::function<void(Bytes&)> damage;
@@ -97,7 +113,7 @@ class RefusalTest : public testing::TestWithParam<Refusal> {};
 TEST_P(RefusalTest, GivesTheReason) {
     if (macho_test::fixturePath().empty()) GTEST_SKIP() << "no macOS toolchain: the fixture bundle was not built";
     const Refusal& c = GetParam();
-    Bytes bytes = macho_test::readBytes(macho_test::fixturePath());
+    Bytes bytes = macho_test::processImage(macho_test::fixturePath());
     c.damage(bytes);
     test_support::TempFolder scratch;
     const std::string path = (scratch.path() / c.name).string();
@@ -119,12 +135,16 @@ void replaceUuidBy(Bytes& bytes, uint32_t command) { write32(bytes, commandAt(by
 INSTANTIATE_TEST_SUITE_P(
     Variants, RefusalTest,
     testing::Values(
-        Refusal{"arm64", [](Bytes& b) { write32(b, 4, kCpuTypeArm64); },
-                "CPU type arm64 (0x100000c) is not x86-64"},
+        Refusal{"otherProcessor", [](Bytes& b) { write32(b, 4, kOtherCpuType); }, kOtherCpuRefused},
+        Refusal{"arm64e",
+                [](Bytes& b) {
+                    write32(b, 4, kCpuTypeArm64);
+                    write32(b, 8, kCpuSubtypeArm64E);
+                },
+                kArm64eRefused},
         Refusal{"i386", [](Bytes& b) { write32(b, 4, kCpuTypeX86); }, "CPU type i386"},
         Refusal{"thirtyTwoBit", [](Bytes& b) { write32(b, 0, kMagic32); }, "32-bit"},
         Refusal{"bigEndian", [](Bytes& b) { write32(b, 0, kCigam64); }, "big-endian"},
-        Refusal{"universal", [](Bytes& b) { write32(b, 0, kFatMagic); }, "universal"},
         Refusal{"elf",
                 [](Bytes& b) {
                     std::memcpy(b.data(),
@@ -194,6 +214,129 @@ INSTANTIATE_TEST_SUITE_P(
                 "export trie"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The universal fixture's header and table of slices, big-endian on disk.
+struct SliceEntry {
+    size_t at;  // where the entry starts in the file
+    uint32_t cpuType;
+};
+
+uint32_t readBig32(const Bytes& bytes, size_t at) { return __builtin_bswap32(read32(bytes, at)); }
+void writeBig32(Bytes& bytes, size_t at, uint32_t value) { write32(bytes, at, __builtin_bswap32(value)); }
+
+constexpr size_t kSliceCpuType = offsetof(FatArch, cpuType), kSliceCpuSubtype = offsetof(FatArch, cpuSubtype),
+                 kSliceOffset = offsetof(FatArch, offset), kSliceSize = offsetof(FatArch, size),
+                 kSliceAlignment = offsetof(FatArch, alignment);
+
+// The entries of this process's slice and of the other one.
+std::pair<size_t, size_t> ownAndOther(const Bytes& b) {
+    if (readBig32(b, 4) != 2) throw std::runtime_error("the fixture holds two slices");
+    const size_t first = sizeof(FatHeader), second = first + sizeof(FatArch);
+    return readBig32(b, first + kSliceCpuType) == kProcessCpuType ? std::pair{first, second}
+                                                                    : std::pair{second, first};
+}
+
+// Rewrites the narrow table as the 64-bit one, the slices where they were.
+void widenTable(Bytes& b) {
+    Bytes table(sizeof(FatHeader) + 2 * sizeof(FatArch64), 0);
+    write32(table, 0, kFatMagic64);
+    writeBig32(table, 4, 2);
+    for (size_t i = 0; i < 2; ++i) {
+        const size_t from = sizeof(FatHeader) + i * sizeof(FatArch), to = sizeof(FatHeader) + i * sizeof(FatArch64);
+        writeBig32(table, to + offsetof(FatArch64, cpuType), readBig32(b, from + kSliceCpuType));
+        writeBig32(table, to + offsetof(FatArch64, cpuSubtype), readBig32(b, from + kSliceCpuSubtype));
+        write64(table, to + offsetof(FatArch64, offset), __builtin_bswap64(readBig32(b, from + kSliceOffset)));
+        write64(table, to + offsetof(FatArch64, size), __builtin_bswap64(readBig32(b, from + kSliceSize)));
+        writeBig32(table, to + offsetof(FatArch64, alignment), readBig32(b, from + kSliceAlignment));
+    }
+    std::copy(table.begin(), table.end(), b.begin());
+}
+
+class UniversalRefusalTest : public testing::TestWithParam<Refusal> {};
+
+TEST_P(UniversalRefusalTest, GivesTheReason) {
+    if (macho_test::fixturePath().empty()) GTEST_SKIP() << "no macOS toolchain: the fixture bundle was not built";
+    const Refusal& c = GetParam();
+    Bytes bytes = macho_test::readBytes(macho_test::fixturePath());
+    c.damage(bytes);
+    test_support::TempFolder scratch;
+    const std::string path = (scratch.path() / c.name).string();
+    macho_test::writeBytes(path, bytes);
+
+    std::string error;
+    std::unique_ptr<host::Library> library = host::openMachO(path, &error);
+    if (!c.reason) {
+        ASSERT_TRUE(library) << error;
+        EXPECT_TRUE(library->symbol("fixtureFormat"));
+        return;
+    }
+    EXPECT_FALSE(library);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+}
+
+const std::string noOwnSlice = std::string("a universal file without an ") + kProcessCpu + " slice (it holds ";
+const std::string noOwnSliceLeft = noOwnSlice + (kProcessCpuType == kCpuTypeX86_64 ? "i386, arm64)" : "x86-64, arm)");
+const std::string noSliceAtAll = noOwnSlice + "none)";
+const std::string ownTwice = std::string("the universal file holds two ") + kProcessCpu + " slices";
+const std::string ownPastEnd = std::string("truncated: the universal file's ") + kProcessCpu + " slice runs past";
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, UniversalRefusalTest,
+    testing::Values(
+        // Without damage each form loads this process's slice.
+        Refusal{"asBuilt", [](Bytes&) {}, nullptr},
+        Refusal{"wideTable", widenTable, nullptr},
+        Refusal{"onlyTheOtherSlice",
+                [](Bytes& b) {
+                    // Each processor's 32-bit ancestor: neither is this process's.
+                    const auto [own, other] = ownAndOther(b);
+                    writeBig32(b, own + kSliceCpuType, kProcessCpuType == kCpuTypeX86_64 ? kCpuTypeX86 : kCpuTypeArm);
+                },
+                noOwnSliceLeft.c_str()},
+        Refusal{"noSlices", [](Bytes& b) { writeBig32(b, 4, 0); }, noSliceAtAll.c_str()},
+        Refusal{"countPastTheEnd", [](Bytes& b) { writeBig32(b, 4, 0xFFFFFFFFu); },
+                "truncated: the universal file's table of slices"},
+        Refusal{"headerCut", [](Bytes& b) { b.resize(6); }, "truncated: too short for a universal file's header"},
+        Refusal{"tableCut", [](Bytes& b) { b.resize(sizeof(FatHeader) + sizeof(FatArch) + 4); },
+                "truncated: the universal file's table of slices"},
+        Refusal{"sliceSizePastTheEnd",
+                [](Bytes& b) {
+                    const auto [own, other] = ownAndOther(b);
+                    writeBig32(b, own + kSliceSize, uint32_t(b.size()));
+                },
+                ownPastEnd.c_str()},
+        Refusal{"sliceOverTheTable",
+                [](Bytes& b) { writeBig32(b, ownAndOther(b).first + kSliceOffset, 0); },
+                "slice overlaps the table of slices"},
+        Refusal{"alignmentTooLarge",
+                [](Bytes& b) { writeBig32(b, ownAndOther(b).first + kSliceAlignment, 16); },
+                "slice is not aligned to 2^16 bytes"},
+        Refusal{"sliceOffAlignment",
+                [](Bytes& b) {
+                    const size_t own = ownAndOther(b).first;
+                    writeBig32(b, own + kSliceOffset, readBig32(b, own + kSliceOffset) - 8);
+                },
+                "slice is not aligned to 2^"},
+        Refusal{"slicesOverlap",
+                [](Bytes& b) {
+                    // The earlier slice now reaches one byte into the later one.
+                    auto [early, late] = ownAndOther(b);
+                    if (readBig32(b, early + kSliceOffset) > readBig32(b, late + kSliceOffset)) std::swap(early, late);
+                    writeBig32(b, early + kSliceSize,
+                               readBig32(b, late + kSliceOffset) - readBig32(b, early + kSliceOffset) + 1);
+                },
+                "slices overlap"},
+        Refusal{"twoSlicesForThisProcess",
+                [](Bytes& b) {
+                    const auto [own, other] = ownAndOther(b);
+                    writeBig32(b, other + kSliceCpuType, kProcessCpuType);
+                    writeBig32(b, other + kSliceCpuSubtype, readBig32(b, own + kSliceCpuSubtype));
+                },
+                ownTwice.c_str()},
+        Refusal{"universalInsideASlice",
+                [](Bytes& b) { write32(b, readBig32(b, ownAndOther(b).first + kSliceOffset), kFatMagic); },
+                "a universal file where a single Mach-O image was expected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Refusal, AnImportNothingProvidesIsNamed) {
     if (macho_test::missingImportFixturePath().empty())
         GTEST_SKIP() << "no macOS toolchain: the fixture was not built";
@@ -221,18 +364,21 @@ std::string loadError(const test_support::TempFolder& scratch, const Bytes& byte
 
 TEST(Refusal, EveryCutShortFileIsRefused) {
     if (macho_test::fixturePath().empty()) GTEST_SKIP() << "no macOS toolchain: the fixture bundle was not built";
-    const Bytes whole = macho_test::readBytes(macho_test::fixturePath());
     test_support::TempFolder scratch;
-    // The last segment reaches the end of the file, so no prefix is whole.
-    for (size_t size = 0; size < whole.size(); size += size < 256 ? 1 : 97) {
-        const std::string error = loadError(scratch, Bytes(whole.begin(), whole.begin() + ptrdiff_t(size)));
-        EXPECT_NE(error.find("truncated"), std::string::npos) << size << ": " << error;
+    // The last segment reaches the end of an image, and the last slice the
+    // end of the universal file, so no prefix of either is whole.
+    for (const Bytes& whole :
+         {macho_test::processImage(macho_test::fixturePath()), macho_test::readBytes(macho_test::fixturePath())}) {
+        for (size_t size = 0; size < whole.size(); size += size < 256 ? 1 : 97) {
+            const std::string error = loadError(scratch, Bytes(whole.begin(), whole.begin() + ptrdiff_t(size)));
+            EXPECT_NE(error.find("truncated"), std::string::npos) << size << ": " << error;
+        }
     }
 }
 
 TEST(Refusal, RandomDamageToTheTablesNeverCrashes) {
     if (macho_test::fixturePath().empty()) GTEST_SKIP() << "no macOS toolchain: the fixture bundle was not built";
-    const Bytes whole = macho_test::readBytes(macho_test::fixturePath());
+    const Bytes whole = macho_test::processImage(macho_test::fixturePath());
     const size_t info = commandAt(whole, kLcDyldInfoOnly);
     // From the rebase stream to the end of the export trie: what dyld reads.
     const size_t first = read32(whole, info + offsetof(DyldInfoCommand, rebaseOffset));

@@ -12,20 +12,23 @@
 
 namespace {
 
-// The symbol list of the libSystem stub the macOS build links against.
+// Every symbol the libSystem stub the macOS build links against offers, to
+// either architecture.
 std::vector<std::string> stubSymbols() {
     std::ifstream file(EMBERDRIVE_MACOS_SYSTEM_STUB);
     std::stringstream text;
     text << file.rdbuf();
     const std::string stub = text.str();
-    std::smatch list;
-    EXPECT_TRUE(std::regex_search(stub, list, std::regex(R"(symbols:\s*\[([^\]]*)\])")))
-        << EMBERDRIVE_MACOS_SYSTEM_STUB;
-    std::vector<std::string> names;
-    const std::string body = list[1].str();
+    const std::regex list(R"(symbols:\s*\[([^\]]*)\])");
     const std::regex name(R"('?([A-Za-z_$][A-Za-z0-9_$]*)'?)");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), name); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1].str());
+    std::vector<std::string> names;
+    for (auto lists = std::sregex_iterator(stub.begin(), stub.end(), list); lists != std::sregex_iterator();
+         ++lists) {
+        const std::string body = (*lists)[1].str();
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), name); it != std::sregex_iterator(); ++it)
+            names.push_back((*it)[1].str());
+    }
+    EXPECT_FALSE(names.empty()) << EMBERDRIVE_MACOS_SYSTEM_STUB;
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -38,7 +41,7 @@ TEST(SystemImports, BindEverySymbolTheStubOffersAndNoOther) {
     }
     std::sort(provided.begin(), provided.end());
     const std::vector<std::string> offered = stubSymbols();
-    EXPECT_EQ(offered.size(), 15u);
+    EXPECT_EQ(offered.size(), 16u);
     EXPECT_EQ(provided, offered);
 }
 
