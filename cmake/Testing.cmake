@@ -4,12 +4,13 @@
 # Windows and macOS variants are registered.
 #
 # Natively every test becomes its own CTest through gtest_discover_tests,
-# with the arguments given. With MACOS, and where this build makes the macOS
-# module and the Mach-O loader, the whole program runs once more as the CTest
-# <prefix>macos (TEST_PREFIX, or the target and a dot), against the macOS
-# module: EMBERDRIVE_BUNDLE and EMBERDRIVE_PROBE_BUNDLE name its bundles and
-# EMBERDRIVE_COEFFICIENTS=macos its golden coefficient set. MACOS_FILTER is
-# that run's --gtest_filter.
+# with the arguments given. With MACOS, and where this build has the macOS
+# module (made here, or its bundles handed in as EMBERDRIVE_MACOS_BUNDLE and
+# EMBERDRIVE_MACOS_PROBE_BUNDLE) and the Mach-O loader, the whole program
+# runs once more as the CTest <prefix>macos (TEST_PREFIX, or the target and a
+# dot), against the macOS module: EMBERDRIVE_BUNDLE and EMBERDRIVE_PROBE_BUNDLE
+# name its bundles and EMBERDRIVE_COEFFICIENTS=macos its golden coefficient
+# set. MACOS_FILTER is that run's --gtest_filter.
 #
 # In the Windows cross build the program runs under an emulator (Wine),
 # where every start costs a tenth of a second or more and discovery would
@@ -33,18 +34,24 @@ function(emberdrive_add_gtest target)
     set(name ${target})
   endif()
 
+  # The macOS variant, where this build has the Mach-O loader and the macOS
+  # bundles: made here, or handed in by the build that made them (the
+  # aarch64 cross build, whose loader runs their arm64 slices under qemu).
+  if(variant_MACOS AND TARGET emberdrive_macho AND (TARGET emberdrive_macos OR EMBERDRIVE_MACOS_BUNDLE))
+    set(filter "")
+    if(variant_MACOS_FILTER)
+      set(filter "--gtest_filter=${variant_MACOS_FILTER}")
+    endif()
+    if(TARGET emberdrive_macos)
+      add_dependencies(${target} emberdrive_macos)
+    endif()
+    add_test(NAME ${name}.macos COMMAND ${target} ${filter})
+    set_tests_properties(${name}.macos PROPERTIES ENVIRONMENT
+      "EMBERDRIVE_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE};EMBERDRIVE_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE};EMBERDRIVE_COEFFICIENTS=macos")
+  endif()
+
   if(NOT CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${target} ${discovery})
-    if(variant_MACOS AND TARGET emberdrive_macos AND TARGET emberdrive_macho)
-      set(filter "")
-      if(variant_MACOS_FILTER)
-        set(filter "--gtest_filter=${variant_MACOS_FILTER}")
-      endif()
-      add_dependencies(${target} emberdrive_macos)
-      add_test(NAME ${name}.macos COMMAND ${target} ${filter})
-      set_tests_properties(${name}.macos PROPERTIES ENVIRONMENT
-        "EMBERDRIVE_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE};EMBERDRIVE_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE};EMBERDRIVE_COEFFICIENTS=macos")
-    endif()
     return()
   endif()
 
