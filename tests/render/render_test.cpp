@@ -256,6 +256,27 @@ INSTANTIATE_TEST_SUITE_P(Extensions, OutputFormatTest, ::testing::ValuesIn(outpu
                              return name == "WAV" ? std::string("UpperCaseWav") : name;
                          });
 
+// Two renders of the same input with the same options are the same bytes in
+// every output format. The second comes more than a second later, so a
+// time stamp of the writing (libsndfile's PEAK chunk) or a serial taken from
+// the clock (its Ogg streams) shows.
+TEST_F(RenderTest, TwoRendersOfTheSameInputAreTheSameBytes) {
+    writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, testSignal(2, rate / 4));
+    for (const int take : {1, 2}) {
+        if (take == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        for (const OutputFormat& format : outputFormats) {
+            const std::string name = "take" + std::to_string(take) + format.extension;
+            const ToolRun run = render({file("in.wav"), file(name), "--gain", "4", "--bias", "0.5"});
+            ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        }
+    }
+    for (const OutputFormat& format : outputFormats) {
+        const std::string first = fileContents(file(std::string("take1") + format.extension));
+        EXPECT_FALSE(first.empty()) << format.extension;
+        EXPECT_TRUE(first == fileContents(file(std::string("take2") + format.extension))) << format.extension;
+    }
+}
+
 TEST_F(RenderTest, RenderingInPlaceGivesTheNormalRender) {
     const std::vector<float> samples = testSignal(2, rate);
     writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, samples);

@@ -1,5 +1,7 @@
 #include "tools/emberhost/render_audio_file.h"
 
+#include "tools/emberhost/ogg_serial.h"
+
 #include <sndfile.h>
 
 #include <cctype>
@@ -67,6 +69,7 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::create(const std::string& path
         return nullptr;
     }
     std::unique_ptr<SoundFileWriter> writer(new SoundFileWriter);
+    writer->ogg_ = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
     writer->replacing_ = ReplacingFile::create(path, error);
     if (!writer->replacing_) return nullptr;
     writer->file_ = sf_open_fd(writer->replacing_->descriptor(), SFM_WRITE, &info, SF_FALSE);
@@ -75,8 +78,11 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::create(const std::string& path
         return nullptr;
     }
     // Integer formats clip what lies beyond full scale instead of wrapping;
-    // float samples go out as they are.
+    // float samples go out as they are. libsndfile would give float WAV and
+    // AIFF a PEAK chunk, which carries the time of writing: without it two
+    // renders of the same input are the same bytes.
     if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT) sf_command(writer->file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_command(writer->file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     writer->path_ = path;
     return writer;
 }
@@ -98,5 +104,6 @@ bool SoundFileWriter::close(std::string* error) {
         *error = path_ + ": " + sf_error_number(result);
         return false;
     }
+    if (ogg_ && !setOggSerialFromContents(replacing_->descriptor(), path_, error)) return false;
     return replacing_->commit(error);
 }

@@ -6,7 +6,9 @@
 //   .wav  32-bit float WAV     .aif, .aiff  32-bit float AIFF
 //   .flac 24-bit FLAC          .ogg, .oga   Ogg Vorbis
 //
-// An output file replaces an existing one only when it is complete.
+// An output file replaces an existing one only when it is complete, and
+// holds nothing that changes from run to run: the same render gives the
+// same bytes.
 
 #include <cstdint>
 #include <memory>
@@ -58,4 +60,5 @@ private:
     std::unique_ptr<ReplacingFile> replacing_;
     sf_private_tag* file_ = nullptr;
     std::string path_;
+    bool ogg_ = false;  // its serial is set from its contents at close
 };
