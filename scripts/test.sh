@@ -5,15 +5,15 @@
 # under ThreadSanitizer, then a fixed number of runs of each fuzz target;
 # last, a first build as on a machine without GoogleTest and Google
 # Benchmark, which makes the packages, with no test program and the same
-# bytes as the packages of the default build.
+# bytes as the packages of the default build. A CMake warning anywhere fails
+# the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
-cmake --workflow --preset default
-cmake --workflow --preset asan
-cmake --workflow --preset tsan
-cmake --workflow --preset fuzz
-cmake --workflow --preset package
+# Each workflow fails when CMake warns (scripts/fail-on-cmake-warnings.sh).
+for preset in default asan tsan fuzz package; do
+  scripts/fail-on-cmake-warnings.sh cmake --workflow --preset "$preset"
+done
 programs=$(find build/bundles -path '*/CMakeFiles' -prune -o -type f \
              \( -name '*_tests' -o -name '*_tests.exe' -o -name '*_check' -o -name '*concurrency*' -o -name '*bench*' \) -print)
 if [[ -n "$programs" ]]; then
