@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the Linux, Windows (under Wine) and macOS (through the
-# project's Mach-O loader) suites, then the module and the host side under
+# Runs every test: first the README's examples after scripts/build.sh, then
+# the Linux, Windows (under Wine) and macOS (through the project's Mach-O
+# loader) suites, then the module and the host side under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the concurrency test
 # under ThreadSanitizer, then a fixed number of runs of each fuzz target;
 # last, a first build as on a machine without GoogleTest and Google
@@ -10,6 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+# First what a new user does on a fresh clone: the main command, then the
+# README's examples as written (they build what the workflows below reuse).
+scripts/readme-commands.sh
 # Each workflow fails when CMake warns (scripts/fail-on-cmake-warnings.sh).
 for preset in default asan tsan fuzz package; do
   scripts/fail-on-cmake-warnings.sh cmake --workflow --preset "$preset"
