@@ -12,6 +12,7 @@ function(emberdrive_add_module target parent)
   add_library(${target} MODULE
     $<TARGET_OBJECTS:emberdrive_entry>
     $<TARGET_OBJECTS:emberdrive_vst3>
+    $<TARGET_OBJECTS:emberdrive_core>
     $<TARGET_OBJECTS:emberdrive_params>
     ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE emberdrive_dsp)

@@ -1,10 +1,10 @@
 // The processor's saved state taken over by the controller; the controller
 // has no state of its own.
 
+#include "core/state_format.h"
 #include "module/platform.h"
 #include "params/parameters.h"
 #include "vst3/controller.h"
-#include "vst3/state_format.h"
 #include "vst3/state_read.h"
 
 // Bytes after the first 8 are ignored, unlike the processor, which refuses

@@ -1,9 +1,9 @@
 // Display text of the parameters and typed values read back.
 
+#include "core/value_text.h"
 #include "params/parameters.h"
 #include "params/tchar_to_d.h"
 #include "vst3/controller.h"
-#include "vst3/value_text.h"
 
 // The plain value is shown as mapped, neither adjusted nor clamped. An
 // unknown ID is refused before the buffer is looked at; a missing buffer is

@@ -1,6 +1,7 @@
 // The module's one static factory: who made the module, the two classes it
 // offers, and their creation.
 
+#include "core/product.h"
 #include "module/export.h"
 #include "abi/abi.h"
 #include "vst3/controller.h"
@@ -25,9 +26,9 @@ static uint32_t factoryRelease(IPluginFactory3*) { return 1; }
 // Tennor's vendor, address and mail, with UTF-16 class names offered.
 static tresult factoryGetFactoryInfo(IPluginFactory3*, PFactoryInfo* info) {
     if (!info) return kInvalidArgument;
-    writeText(info->vendor, "Tennor");
-    writeText(info->url, "https://tennor.example/emberdrive");
-    writeText(info->email, "support@tennor.example");
+    writeText(info->vendor, EMBERDRIVE_VENDOR);
+    writeText(info->url, EMBERDRIVE_VENDOR_URL);
+    writeText(info->email, EMBERDRIVE_VENDOR_EMAIL);
     info->flags = kFactoryUnicode;
     return kResultOk;
 }
@@ -56,8 +57,8 @@ static tresult createController(const unsigned char* iid, void** obj) {
     return createRecord(controllerInterfaces, controllerCreate, iid, obj);
 }
 
-static const char16 dataProductNameW[64] = u"Vexley saturation example";
-static const char16 dataVST3ControllerNameW[64] = u"Vexley saturation example Controller";
+static const char16 dataProductNameW[64] = u"" EMBERDRIVE_PRODUCT_NAME;
+static const char16 dataVST3ControllerNameW[64] = u"" EMBERDRIVE_PRODUCT_NAME " Controller";
 // The version is the project's (CMakeLists.txt), handed in by the build, so
 // the factory, moduleinfo.json, the macOS bundle and the packages say the same.
 #ifndef EMBERDRIVE_VERSION
@@ -82,7 +83,7 @@ static const ClassDescription classes[] = {
     {
         .cid = &dataPluginCID,
         .category = "Audio Module Class",
-        .name = "Vexley saturation example",
+        .name = EMBERDRIVE_PRODUCT_NAME,
         .nameW = dataProductNameW,
         .classFlags = kDistributable,
         .subCategories = "Fx|Distortion",
@@ -91,7 +92,7 @@ static const ClassDescription classes[] = {
     {
         .cid = &dataControllerCID,
         .category = "Component Controller Class",
-        .name = "Vexley saturation example Controller",
+        .name = EMBERDRIVE_PRODUCT_NAME " Controller",
         .nameW = dataVST3ControllerNameW,
         .classFlags = 0,
         .subCategories = "",

@@ -1,23 +1,19 @@
 // The processor's life: initialize, terminate, activation and the set-up
 // questions a host asks before it sends audio.
 
-#include <float.h>
-
+#include "core/parameter_intake.h"
+#include "core/sample_rate.h"
+#include "core/spin_lock.h"
 #include "params/parameters.h"
 #include "vst3/ids.h"
 #include "vst3/plugin.h"
-#include "vst3/spin_lock.h"
 
 tresult pluginInitialize(IComponent* self, FUnknown* context) {
     Plugin* plugin = pluginFromComponent(self);
     if (plugin->context) return kResultFalse;
     plugin->context = context;
     engineInitialize(&plugin->engine);
-    for (int32_t j = 0; j < kParameterCount; ++j) {
-        const float value = static_cast<float>(parameterInData[j].defaultValue);
-        plugin->parameterValues[j] = value;
-        engineSetParameter(&plugin->engine, parameterInData[j].index, value);
-    }
+    parameterIntakeDefaults(&plugin->engine, plugin->parameterValues);
     for (int32_t j = 0; j < kParameterCount; ++j) plugin->parameterValuesShared[j] = plugin->parameterValues[j];
     spinLockRelease(&plugin->parameterLock);
     setLockedFlag(&plugin->parametersSynced, true);
@@ -62,28 +58,6 @@ tresult pluginCanProcessSampleSize(IAudioProcessor*, int32_t symbolicSampleSize)
 }
 
 uint32_t pluginGetLatencySamples(IAudioProcessor*) { return 0; }
-
-// A rate is usable when the smoothers can glide at it. The decision is made
-// on the values the engine itself will compute at the next activation: the
-// rate as stored (a normal float; 0 and subnormals would make every change a
-// jump) and the smoothing pole derived from it, which must lie strictly
-// between 0 and 1. At a pole of 1 a parameter never reaches its target, above
-// 1 it moves away from it. Refused rates leave the last good one in place.
-//
-// Every float rate from 1.17549435e-38 Hz (the smallest normal float) up to
-// 1.40209344e9 Hz is accepted; 1.40209357e9 Hz, the next float, is the first
-// whose pole rounds to 1. Above it the pole lands on either side of 1 from one
-// float to the next, and each rate is accepted or refused by its own pole.
-// Rates beyond the float range are refused before they are converted.
-static bool sampleRateIsUsable(double rate) {
-    if (!(rate > 0.0 && rate <= static_cast<double>(FLT_MAX))) return false;
-    const float stored = static_cast<float>(rate);
-    if (!(stored >= FLT_MIN)) return false;
-    Engine probe;
-    engineInitialize(&probe);
-    engineSetSampleRate(&probe, stored);
-    return probe.smoothingPole > 0.0f && probe.smoothingPole < 1.0f;
-}
 
 // The engine computes in single precision only: a set-up for 64-bit samples
 // is refused, as canProcessSampleSize refuses them.

@@ -3,18 +3,19 @@
 // without the lock it still follows the host's changes in its own copy,
 // parameterValues, and reconciles at the next edge where it gets the lock.
 
+#include "core/parameter_intake.h"
+#include "core/spin_lock.h"
 #include "params/parameters.h"
 #include "vst3/plugin_params.h"
-#include "vst3/spin_lock.h"
 
-static void handToEngine(Plugin* plugin, uint64_t j) {
-    engineSetParameter(&plugin->engine, parameterInData[j].index, plugin->parameterValues[j]);
+static void handToEngine(Plugin* plugin, int32_t j) {
+    parameterToEngine(&plugin->engine, j, plugin->parameterValues[j]);
 }
 
 // Only with the lock held. A loaded state wins over the audio thread's copy;
 // otherwise the audio thread's copy (changed while the lock was busy) wins.
 static void handOff(Plugin* plugin) {
-    for (uint64_t j = 0; j < kParameterCount; ++j) {
+    for (int32_t j = 0; j < kParameterCount; ++j) {
         if (plugin->stateLoaded) {
             plugin->parameterValues[j] = plugin->parameterValuesShared[j];
             handToEngine(plugin, j);
@@ -35,16 +36,10 @@ static void applyQueue(Plugin* plugin, IParamValueQueue* queue, bool before, boo
     ParamValue normalized = 0.0;
     if (queue->vtbl->getPoint(queue, before ? 0 : count - 1, &offset, &normalized) != kResultOk) return;
     if (before ? offset != 0 : offset <= 0) return;
-    const int32_t data = parameterDataPosition(queue->vtbl->getParameterId(queue));
-    if (data < 0) return;
-    const uint64_t j = static_cast<uint64_t>(data);
-    const ParameterData* entry = &parameterInData[j];
-    const double plain = parameterAdjustPlain(entry, parameterMapToPlain(entry, normalized));
-    // A NaN point is as unusable as one at the wrong offset: taken over, it
-    // would turn every later sample into NaN.
-    if (plain != plain) return;
-    if (static_cast<double>(plugin->parameterValues[j]) == plain) return;
-    plugin->parameterValues[j] = static_cast<float>(plain);
+    const int32_t j = parameterDataPosition(queue->vtbl->getParameterId(queue));
+    if (j < 0) return;
+    // A NaN point is as unusable as one at the wrong offset.
+    if (!parameterIntake(j, parameterMapToPlain(&parameterInData[j], normalized), &plugin->parameterValues[j])) return;
     if (locked) {
         plugin->parameterValuesShared[j] = plugin->parameterValues[j];
         handToEngine(plugin, j);

@@ -1,8 +1,8 @@
 #pragma once
 // The parameter intake at the two edges of every block.
 
+#include "core/spin_lock.h"
 #include "vst3/plugin.h"
-#include "vst3/spin_lock.h"
 
 // The block's change list, once per block: both edges read the same list,
 // so the host is asked for its queue count once. Null and 0 for a block

@@ -4,11 +4,12 @@
 // under the spin lock, and the audio thread takes a loaded state over at its
 // next block edge.
 
+#include "core/parameter_intake.h"
+#include "core/spin_lock.h"
+#include "core/state_format.h"
 #include "module/platform.h"
 #include "params/parameters.h"
 #include "vst3/plugin.h"
-#include "vst3/spin_lock.h"
-#include "vst3/state_format.h"
 #include "vst3/state_read.h"
 
 tresult pluginSetState(IComponent* self, IBStream* state) {
@@ -24,11 +25,7 @@ tresult pluginSetState(IComponent* self, IBStream* state) {
     Plugin* plugin = pluginFromComponent(self);
     spinLockTake(&plugin->parameterLock);
     setLockedFlag(&plugin->parametersSynced, false);
-    for (int32_t k = 0; k < kParameterCount; ++k) {
-        const uint64_t j = parameterInfoToDataIndex[parameterInData[k].index];
-        const double adjusted = parameterAdjustPlain(&parameterInData[j], static_cast<double>(stored[k]));
-        plugin->parameterValuesShared[j] = static_cast<float>(adjusted);
-    }
+    for (int32_t j = 0; j < kParameterCount; ++j) plugin->parameterValuesShared[j] = parameterFromState(j, stored[j]);
     plugin->stateLoaded = 1;
     spinLockRelease(&plugin->parameterLock);
     return kResultOk;

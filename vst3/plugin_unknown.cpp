@@ -1,11 +1,11 @@
 // Object rules of the processor: creation, interface lookup and the one
 // reference count shared by its three interfaces.
 
+#include "core/spin_lock.h"
 #include "module/platform.h"
 #include "params/parameters.h"
 #include "vst3/plugin.h"
 #include "vst3/record.h"
-#include "vst3/spin_lock.h"
 
 // Hosts have been seen to activate without setting up processing first; the
 // engine then needs a usable rate rather than whatever the heap held.

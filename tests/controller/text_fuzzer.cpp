@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/value_text.h"
 #include "params/tchar_to_d.h"
-#include "vst3/value_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof(double)) return 0;

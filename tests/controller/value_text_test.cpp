@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/value_text.h"
 #include "params/tchar_to_d.h"
 #include "tests/controller/case_name.h"
-#include "vst3/value_text.h"
 
 namespace {
 

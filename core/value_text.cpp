@@ -1,4 +1,4 @@
-#include "vst3/value_text.h"
+#include "core/value_text.h"
 
 // The decimal steps run in double arithmetic exactly as written, one rounded
 // operation at a time: 0.1 and 0.01 have no exact double, so a value that is

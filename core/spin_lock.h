@@ -1,8 +1,9 @@
 #pragma once
-// The one-byte spin lock between the audio thread and the state calls. Taking
-// is a sequentially consistent exchange, releasing a store with release
-// order: everything written under the lock is seen by its next holder, and
-// on x86-64 the release is a plain store instead of a second locked
+// The one-byte spin lock between the audio thread and the state calls, for
+// every format whose state calls may run beside its audio thread. Taking is
+// a sequentially consistent exchange, releasing a store with release order:
+// everything written under the lock is seen by its next holder, and on
+// x86-64 the release is a plain store instead of a second locked
 // instruction. The guarded fields themselves are plain memory.
 
 #include <stdint.h>

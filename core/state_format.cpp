@@ -1,4 +1,4 @@
-#include "vst3/state_format.h"
+#include "core/state_format.h"
 
 static float floatAt(const unsigned char* bytes) {
     const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |

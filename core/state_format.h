@@ -1,8 +1,8 @@
 #pragma once
-// The processor's saved state, the one format both the processor and the
-// controller read: the plain values of Gain and Bias, in data order, as two
-// little-endian 32-bit floats. Exactly 8 bytes, with no header, version or
-// checksum.
+// The plug-in's saved state, the one format every binding writes and reads
+// (the VST3 processor and controller among them): the plain values of Gain
+// and Bias, in data order, as two little-endian 32-bit floats. Exactly 8
+// bytes, with no header, version or checksum.
 
 #include <stdint.h>
 
