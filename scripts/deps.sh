@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ binutils libsndfile1-dev
-                clang lld llvm g++-mingw-w64-x86-64)
+                clang lld llvm g++-mingw-w64-x86-64 nsis)
 test_packages=(libgtest-dev libgmock-dev googletest wine wine64 ardour libclang-rt-dev zam-plugins)
 picture_packages=(python3-numpy python3-matplotlib)
 

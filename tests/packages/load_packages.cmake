@@ -1,5 +1,5 @@
 # cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DWORK=<dir> -DVERSION=<x.y.z.w>
-#       -DPLATFORMS=linux[,windows][,macos] -DSOURCE_DIR=<tree> -DDPKG_DEB=<dpkg-deb>
+#       -DPLATFORMS=linux[,windows][,macos] [-DWINDOWS_INSTALLER=ON] -DSOURCE_DIR=<tree> -DDPKG_DEB=<dpkg-deb>
 #       -DEMBERHOST=<emberhost> -DSUITE=<processor suite> [-DWINDOWS_SUITE=<suite.exe> -DWINE_RUN=<wine-run.sh>]
 #       -P load_packages.cmake
 #
@@ -41,6 +41,9 @@ set(archive_macos emberdrive-${VERSION}-macos-x86_64.zip)
 set(deb emberdrive_${VERSION}_amd64.deb)
 
 set(expected ${deb})
+if(WINDOWS_INSTALLER)
+  list(APPEND expected emberdrive-${VERSION}-windows-x86_64-setup.exe)
+endif()
 foreach(platform IN LISTS PLATFORMS)
   list(APPEND expected ${archive_${platform}})
 endforeach()
