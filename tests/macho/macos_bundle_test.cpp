@@ -1,6 +1,7 @@
 // The macOS build of the module as a host on macOS finds it: the bundle's
-// files, the binary's type, exports and imports, and the binary run through
-// the Mach-O loader. Skipped when the macOS build was not made.
+// files, the universal binary and each of its slices' type, exports, imports
+// and signature, and the slice of this process run through the Mach-O
+// loader. Skipped when the macOS build was not made.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "host/macho/macho_loader.h"
 #include "host/macho/system_imports.h"
 #include "macho_test_support.h"
+#include "sha256.h"
 #include "tests/support/bundle_path.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -35,23 +37,23 @@ using namespace host::macho;
 using macho_test::bundleBinary;
 namespace fs = std::filesystem;
 
+uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, &bytes.at(at + 3) - 3, sizeof value);
+    return __builtin_bswap32(value);
+}
+
+// The macOS bundle, whose executable is a universal file.
 class MacosBundleTest : public testing::Test {
 protected:
     void SetUp() override {
         bundle = test_support::macosBundlePath();
         if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
         file = macho_test::readBytes(bundleBinary(bundle));
-        std::string error;
-        ASSERT_TRUE(readImageLayout(file, layout, error)) << error;
-    }
-
-    std::span<const uint8_t> bytes(FileRange range) const {
-        return std::span<const uint8_t>(file).subspan(range.offset, range.size);
     }
 
     std::string bundle;
     std::vector<uint8_t> file;
-    ImageLayout layout;
 };
 
 TEST_F(MacosBundleTest, HasTheFilesAMacHostReads) {
@@ -62,7 +64,8 @@ TEST_F(MacosBundleTest, HasTheFilesAMacHostReads) {
     for (auto [key, value] :
          {std::pair{"CFBundleExecutable", "emberdrive"}, std::pair{"CFBundleIdentifier", "com.tennor.emberdrive"},
           std::pair{"CFBundlePackageType", "BNDL"}, std::pair{"CFBundleSignature", "????"},
-          std::pair{"CFBundleShortVersionString", "1.3.0.1"}, std::pair{"CFBundleVersion", "1.3.0.1"}}) {
+          std::pair{"CFBundleShortVersionString", "1.3.0.1"}, std::pair{"CFBundleVersion", "1.3.0.1"},
+          std::pair{"LSMinimumSystemVersion", "10.13"}, std::pair{"arm64", "11.0"}, std::pair{"x86_64", "10.13"}}) {
         const std::regex entry("<key>" + std::string(key) + "</key>\\s*<string>([^<]*)</string>");
         std::smatch match;
         ASSERT_TRUE(std::regex_search(plist, match, entry)) << key;
@@ -70,16 +73,81 @@ TEST_F(MacosBundleTest, HasTheFilesAMacHostReads) {
     }
 }
 
-TEST_F(MacosBundleTest, IsAnX86_64BundleLinkingOnlyTheSystemLibrary) {
-    uint32_t header[2];
-    std::memcpy(header, file.data(), sizeof header);
-    EXPECT_EQ(header[0], kMagic64);
-    EXPECT_EQ(header[1], kCpuTypeX86_64);
+TEST_F(MacosBundleTest, IsUniversalWithAnX86_64AndAnArm64Slice) {
+    uint32_t magic;
+    std::memcpy(&magic, file.data(), sizeof magic);
+    ASSERT_EQ(magic, kFatMagic);
+    ASSERT_EQ(bigEndian(file, 4), 2u);
+    std::vector<std::pair<uint32_t, uint32_t>> slices;
+    for (size_t entry = sizeof(FatHeader); entry < sizeof(FatHeader) + 2 * sizeof(FatArch); entry += sizeof(FatArch))
+        slices.emplace_back(bigEndian(file, entry + offsetof(FatArch, cpuType)),
+                            bigEndian(file, entry + offsetof(FatArch, cpuSubtype)));
+    std::sort(slices.begin(), slices.end());
+    // Subtype 3 is every x86-64 processor, 0 every arm64 one (not arm64e).
+    EXPECT_EQ(slices, (std::vector<std::pair<uint32_t, uint32_t>>{{kCpuTypeX86_64, 3}, {kCpuTypeArm64, 0}}));
+}
+
+// The load commands of a Mach-O image, as (command, offset) pairs.
+std::vector<std::pair<uint32_t, size_t>> loadCommands(const std::vector<uint8_t>& image) {
+    MachHeader64 header;
+    std::memcpy(&header, image.data(), sizeof header);
+    std::vector<std::pair<uint32_t, size_t>> commands;
+    size_t at = sizeof header;
+    for (uint32_t i = 0; i < header.commandCount; ++i) {
+        LoadCommand command;
+        std::memcpy(&command, &image.at(at), sizeof command);
+        commands.emplace_back(command.command, at);
+        at += command.size;
+    }
+    return commands;
+}
+
+// One slice of the universal file, read as a Mach-O image for its processor.
+struct Slice {
+    const char* name;
+    uint32_t cpuType;
+    uint32_t oldestMacos;  // as Mach-O stores a version: 0xXXXXYYZZ
+};
+
+class MacosSliceTest : public testing::TestWithParam<Slice> {
+protected:
+    void SetUp() override {
+        const std::string bundle = test_support::macosBundlePath();
+        if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
+        image = macho_test::sliceOf(macho_test::readBytes(bundleBinary(bundle)), GetParam().cpuType);
+        std::string error;
+        ASSERT_TRUE(readImageLayout(image, layout, error, GetParam().cpuType)) << error;
+    }
+
+    std::span<const uint8_t> bytes(FileRange range) const {
+        return std::span<const uint8_t>(image).subspan(range.offset, range.size);
+    }
+
+    std::vector<uint8_t> image;
+    ImageLayout layout;
+};
+
+TEST_P(MacosSliceTest, IsABundleLinkingOnlyTheSystemLibrary) {
     EXPECT_EQ(layout.fileType, kFileBundle);
     EXPECT_EQ(layout.libraries, std::vector<std::string>{kSystemLibrary});
 }
 
-TEST_F(MacosBundleTest, ExportsExactlyTheFourEntryPoints) {
+TEST_P(MacosSliceTest, RunsFromItsOldestMacos) {
+    uint32_t oldest = 0;
+    for (auto [command, at] : loadCommands(image)) {
+        // LC_VERSION_MIN_MACOSX holds the version first, LC_BUILD_VERSION after the platform (1, macOS).
+        if (command == kLcVersionMinMacosx) std::memcpy(&oldest, &image.at(at + 8), sizeof oldest);
+        if (command == kLcBuildVersion) {
+            uint32_t platform;
+            std::memcpy(&platform, &image.at(at + 8), sizeof platform);
+            EXPECT_EQ(platform, 1u);
+            std::memcpy(&oldest, &image.at(at + 12), sizeof oldest);
+        }
+    }
+    EXPECT_EQ(oldest, GetParam().oldestMacos);
+}
+
+TEST_P(MacosSliceTest, ExportsExactlyTheFourEntryPoints) {
     std::vector<ExportedSymbol> symbols;
     std::string error;
     ASSERT_TRUE(listExports(bytes(layout.exportTrie), symbols, error)) << error;
@@ -92,7 +160,7 @@ TEST_F(MacosBundleTest, ExportsExactlyTheFourEntryPoints) {
     EXPECT_EQ(names, (std::vector<std::string>{"_GetPluginFactory", "_TCharToD", "_bundleEntry", "_bundleExit"}));
 }
 
-TEST_F(MacosBundleTest, ImportsOnlyWhatTheLoaderProvidesFromTheSystemLibrary) {
+TEST_P(MacosSliceTest, ImportsOnlyWhatTheLoaderProvidesFromTheSystemLibrary) {
     std::vector<Bind> binds;
     std::string error;
     ASSERT_TRUE(decodeBinds(bytes(layout.bind), BindTable::regular, layout.segments, binds, error)) << error;
@@ -104,6 +172,57 @@ TEST_F(MacosBundleTest, ImportsOnlyWhatTheLoaderProvidesFromTheSystemLibrary) {
     for (const Bind& bind : binds) {
         EXPECT_EQ(bind.library, 1) << bind.symbol;
         EXPECT_TRUE(findSystemImport(bind.symbol)) << bind.symbol;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, MacosSliceTest,
+                         testing::Values(Slice{"x86_64", kCpuTypeX86_64, 0x000A0D00},
+                                         Slice{"arm64", kCpuTypeArm64, 0x000B0000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// macOS runs arm64 code only when it is signed; the linker signs it ad hoc
+// (no identity, only the hash of every page), and a strip afterwards must
+// have signed it again. Every page hash is checked as the kernel would.
+TEST(MacosArm64Slice, IsSignedAdHocByTheLinkerOverEveryPage) {
+    const std::string bundle = test_support::macosBundlePath();
+    if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
+    const std::vector<uint8_t> image = macho_test::sliceOf(macho_test::readBytes(bundleBinary(bundle)), kCpuTypeArm64);
+    LinkeditDataCommand signature{};
+    for (auto [command, at] : loadCommands(image))
+        if (command == kLcCodeSignature) std::memcpy(&signature, &image.at(at), sizeof signature);
+    ASSERT_NE(signature.dataSize, 0u) << "no code signature";
+    ASSERT_LE(uint64_t(signature.dataOffset) + signature.dataSize, image.size());
+
+    // A SuperBlob (magic 0xfade0cc0) indexing its blobs; the code directory is 0xfade0c02.
+    const size_t blob = signature.dataOffset;
+    ASSERT_EQ(bigEndian(image, blob), 0xFADE0CC0u);
+    size_t directory = 0;
+    for (uint32_t i = 0; i < bigEndian(image, blob + 8); ++i) {
+        const size_t at = blob + bigEndian(image, blob + 16 + 8 * i);
+        if (bigEndian(image, at) == 0xFADE0C02u) directory = at;
+    }
+    ASSERT_NE(directory, 0u) << "no code directory";
+    const uint32_t flags = bigEndian(image, directory + 12);
+    const uint32_t hashOffset = bigEndian(image, directory + 16);
+    const uint32_t identifierOffset = bigEndian(image, directory + 20);
+    const uint32_t pageCount = bigEndian(image, directory + 28);
+    const uint32_t codeLimit = bigEndian(image, directory + 32);
+    const uint8_t hashSize = image.at(directory + 36), hashType = image.at(directory + 37);
+    const uint8_t pageShift = image.at(directory + 39);
+    EXPECT_EQ(flags & 0x2u, 0x2u) << "ad hoc";
+    EXPECT_EQ(flags & 0x20000u, 0x20000u) << "signed by the linker";
+    EXPECT_STREQ(reinterpret_cast<const char*>(&image.at(directory + identifierOffset)), "emberdrive");
+    ASSERT_EQ(hashType, 2) << "SHA-256";
+    ASSERT_EQ(hashSize, 32);
+    ASSERT_EQ(pageShift, 12);
+    // Everything before the signature is covered, page by page.
+    EXPECT_EQ(codeLimit, signature.dataOffset);
+    ASSERT_EQ(pageCount, (codeLimit + 4095) / 4096);
+    for (uint32_t page = 0; page < pageCount; ++page) {
+        const size_t begin = size_t(page) * 4096, end = std::min<size_t>(begin + 4096, codeLimit);
+        const auto hash = macho_test::sha256(std::span(image).subspan(begin, end - begin));
+        EXPECT_TRUE(std::equal(hash.begin(), hash.end(), image.begin() + ptrdiff_t(directory + hashOffset + 32 * page)))
+            << "page " << page;
     }
 }
 
