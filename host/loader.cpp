@@ -21,8 +21,11 @@ BinaryFormat binaryFormat(const std::string& path) {
     file.read(reinterpret_cast<char*>(magic), sizeof magic);
     const std::streamsize got = file.gcount();
     if (got >= 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0) return BinaryFormat::elf;
-    // MH_MAGIC_64 as stored by a little-endian x86-64 binary.
+    // MH_MAGIC_64 as stored by a little-endian binary (x86-64, arm64), and
+    // the big-endian magic of a universal file, which holds several.
     if (got >= 4 && magic[0] == 0xCF && magic[1] == 0xFA && magic[2] == 0xED && magic[3] == 0xFE)
+        return BinaryFormat::machO;
+    if (got >= 4 && magic[0] == 0xCA && magic[1] == 0xFE && magic[2] == 0xBA && (magic[3] == 0xBE || magic[3] == 0xBF))
         return BinaryFormat::machO;
     if (got >= 2 && magic[0] == 'M' && magic[1] == 'Z') return BinaryFormat::pe;
     return BinaryFormat::unknown;
