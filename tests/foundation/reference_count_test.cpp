@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "host/ref.h"
 #include "tests/foundation/object_test.h"
 
@@ -102,6 +106,10 @@ TEST_P(SharedCountTest, EveryInterfaceCountsOnTheSameNumber) {
 // The C heap hands a freed block of the same size straight back to the next
 // request, so an object made right after the last release of another lies
 // at the same address exactly when that release gave the record back.
+// glibc may serve a request from a free block a little larger than asked
+// (when the rest would be too small to keep) and then caches the block by
+// its own size, so there the block is asked for again by the size it has;
+// the record starts at the object's main interface.
 // (Under AddressSanitizer freed blocks are held back; its leak check covers
 // the same fault there.)
 TEST_P(SharedCountTest, TheLastReleaseThroughAnyInterfaceFreesTheRecord) {
@@ -111,10 +119,18 @@ TEST_P(SharedCountTest, TheLastReleaseThroughAnyInterfaceFreesTheRecord) {
         SCOPED_TRACE(kind.interfaces[k].name);
         FUnknown* first = create(kind);
         ASSERT_NE(first, nullptr);
+#if defined(__GLIBC__)
+        const size_t block = malloc_usable_size(first);
+        ASSERT_EQ(host::release(interfaceAt(first, k)), 0u);
+        void* again = std::malloc(block);
+        EXPECT_EQ(again, static_cast<void*>(first));
+        std::free(again);
+#else
         ASSERT_EQ(host::release(interfaceAt(first, k)), 0u);
         FUnknown* second = create(kind);
         EXPECT_EQ(second, first);
         ASSERT_EQ(host::release(second), 0u);
+#endif
     }
 }
 
