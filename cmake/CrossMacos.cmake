@@ -22,23 +22,34 @@ set(EMBERDRIVE_MACOS_BINARY ${EMBERDRIVE_MACOS_BUNDLE}/Contents/MacOS/emberdrive
 set(EMBERDRIVE_MACOS_PROBE_BUNDLE ${macos_dir}/probe/emberdrive.vst3 CACHE INTERNAL
   "The macOS test build's bundle")
 
-# What each slice's build makes, relative to its folder; the probe only
-# where tests run.
-set(macos_made emberdrive.vst3 debug/emberdrive.dSYM)
+# What each slice's build makes that becomes universal: pairs of a folder
+# (a bundle or a dSYM, relative to the build's folder) and the Mach-O file in
+# it. The probe only where tests run. Another bundle built for macOS joins
+# the universal build with its pair here.
+set(macos_universal
+  emberdrive.vst3 Contents/MacOS/emberdrive
+  debug/emberdrive.dSYM Contents/Resources/DWARF/emberdrive)
 if(EMBERDRIVE_BUILD_TESTS)
-  list(APPEND macos_made probe/emberdrive.vst3)
+  list(APPEND macos_universal probe/emberdrive.vst3 Contents/MacOS/emberdrive)
 endif()
+set(macos_folders "")
+set(macos_binaries "")
+list(LENGTH macos_universal count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET macos_universal ${i} folder)
+  list(GET macos_universal ${j} binary)
+  list(APPEND macos_folders ${folder})
+  list(APPEND macos_binaries ${folder}/${binary})
+endforeach()
 
 set(slice_dirs "")
 set(slice_files "")
 foreach(arch IN LISTS macos_architectures)
   set(arch_dir ${CMAKE_BINARY_DIR}/macos-${arch})
   list(APPEND slice_dirs ${arch_dir})
-  set(arch_files ${arch_dir}/emberdrive.vst3/Contents/MacOS/emberdrive
-                 ${arch_dir}/debug/emberdrive.dSYM/Contents/Resources/DWARF/emberdrive)
-  if(EMBERDRIVE_BUILD_TESTS)
-    list(APPEND arch_files ${arch_dir}/probe/emberdrive.vst3/Contents/MacOS/emberdrive)
-  endif()
+  list(TRANSFORM macos_binaries PREPEND ${arch_dir}/ OUTPUT_VARIABLE arch_files)
   list(APPEND slice_files ${arch_files})
   ExternalProject_Add(emberdrive_macos_${arch}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -59,14 +70,11 @@ foreach(arch IN LISTS macos_architectures)
 endforeach()
 
 # The universal files, made again whenever a slice changes.
-set(universal_files ${EMBERDRIVE_MACOS_BINARY} ${macos_dir}/debug/emberdrive.dSYM/Contents/Resources/DWARF/emberdrive)
-if(EMBERDRIVE_BUILD_TESTS)
-  list(APPEND universal_files ${EMBERDRIVE_MACOS_PROBE_BUNDLE}/Contents/MacOS/emberdrive)
-endif()
+list(TRANSFORM macos_binaries PREPEND ${macos_dir}/ OUTPUT_VARIABLE universal_files)
 set(join ${CMAKE_CURRENT_LIST_DIR}/macos/join_slices.cmake)
 add_custom_command(OUTPUT ${universal_files}
   COMMAND ${CMAKE_COMMAND} -DLIPO=${EMBERDRIVE_LLVM_LIPO} "-DSLICES=${slice_dirs}" -DOUTPUT=${macos_dir}
-          "-DFILES=${macos_made}" -P ${join}
+          "-DFILES=${macos_folders}" -P ${join}
   DEPENDS ${slice_files} ${join}
   COMMENT "Joining the macOS slices into universal files"
   VERBATIM)
