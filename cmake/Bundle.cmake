@@ -6,6 +6,13 @@
 # debug information goes to <parent dir>/debug (cmake/Reproducible.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/Reproducible.cmake)
 
+# A Linux bundle holds a folder per processor, named as VST3 hosts look for it.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(EMBERDRIVE_LINUX_ARCHITECTURE aarch64)
+else()
+  set(EMBERDRIVE_LINUX_ARCHITECTURE x86_64)
+endif()
+
 function(emberdrive_add_module target parent)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;EXPORTS")
   set(bundle ${parent}/emberdrive.vst3)
@@ -32,7 +39,7 @@ function(emberdrive_add_module target parent)
     file(WRITE ${script} "{\n  global: ${symbol_list};\n  local: *;\n};\n")
     set_target_properties(${target} PROPERTIES
       SUFFIX .so
-      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux
+      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${EMBERDRIVE_LINUX_ARCHITECTURE}-linux
       LINK_DEPENDS ${script})
     target_link_options(${target} PRIVATE
       -nodefaultlibs $<$<C_COMPILER_ID:GNU>:-static-libgcc> -Wl,--version-script=${script} -Wl,--as-needed)

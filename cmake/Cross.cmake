@@ -2,3 +2,4 @@
 # its toolchain is installed.
 include(${CMAKE_CURRENT_LIST_DIR}/CrossWindows.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/CrossMacos.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/CrossAarch64.cmake)

@@ -12,6 +12,11 @@ target_compile_options(emberdrive_module_flags INTERFACE
   -fvisibility=hidden -fvisibility-inlines-hidden
   -Wall -Wextra -Werror)
 target_include_directories(emberdrive_module_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# GCC's aarch64 atomics otherwise call libgcc helpers that pick their
+# instructions in a static constructor; the plain ones work on every aarch64.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(emberdrive_module_flags INTERFACE -mno-outline-atomics)
+endif()
 if(EMBERDRIVE_MACOS_COEFFICIENTS)
   target_compile_definitions(emberdrive_module_flags INTERFACE EMBERDRIVE_MACOS_COEFFICIENTS=1)
 endif()

@@ -1,19 +1,23 @@
 # The packages, made by CPack (`cmake --workflow --preset package`, or
 # `cpack --config <build>/CPackConfig.cmake`):
 #
-#   emberdrive-<version>-linux-x86_64.tar.gz    emberdrive.vst3 for Linux
-#   emberdrive-<version>-windows-x86_64.zip     emberdrive.vst3 for Windows
-#   emberdrive-<version>-macos-x86_64.zip       emberdrive.vst3 for macOS
-#   emberdrive_<version>_amd64.deb              the Linux bundle in /usr/lib/vst3
+#   emberdrive-<version>-linux-<architectures>.tar.gz   emberdrive.vst3 for Linux,
+#                                                       every architecture's module in it
+#   emberdrive-<version>-windows-x86_64.zip             emberdrive.vst3 for Windows
+#   emberdrive-<version>-macos-x86_64.zip               emberdrive.vst3 for macOS
+#   emberdrive_<version>_amd64.deb                      the Linux bundle in /usr/lib/vst3,
+#   emberdrive_<version>_arm64.deb                      each with its architecture's module
 #
-# Each bundle is one install component. The Windows and macOS ones go into
-# packages only, never into a plain `cmake --install`. What each generator
-# takes, the version and the file names are chosen when CPack runs
-# (PackageGenerators.cmake); the staged files get fixed times and modes
-# first (PackageStaging.cmake), so that the same modules make the same bytes.
-# One thing CPack still takes from the packer: the .deb's outer members
-# (debian-binary, control.tar.gz, data.tar.xz) get the modes of its temporary
-# files, so the same bytes need the usual umask 022.
+# Each archive is one install component, named after its platform; each .deb
+# is one too, deb_<Debian architecture>. The Windows and macOS bundles and
+# the .debs' contents go into packages only, never into a plain
+# `cmake --install`. What each generator takes, the version and the file
+# names are chosen when CPack runs (PackageGenerators.cmake); the staged
+# files get fixed times and modes first (PackageStaging.cmake), so that the
+# same modules make the same bytes. One thing CPack still takes from the
+# packer: the .deb's outer members (debian-binary, control.tar.gz,
+# data.tar.xz) get the modes of its temporary files, so the same bytes need
+# the usual umask 022.
 foreach(platform windows macos)
   if(TARGET emberdrive_${platform})
     install(DIRECTORY ${PROJECT_BINARY_DIR}/${platform}/emberdrive.vst3 DESTINATION .
@@ -21,6 +25,48 @@ foreach(platform windows macos)
     list(APPEND CPACK_EMBERDRIVE_CROSS_COMPONENTS ${platform})
   endif()
 endforeach()
+
+# The Linux architectures this build makes modules for: the folder in the
+# bundle and the Debian architecture of each.
+set(CPACK_EMBERDRIVE_LINUX_ARCHITECTURES ${EMBERDRIVE_LINUX_ARCHITECTURE})
+if(TARGET emberdrive_aarch64)
+  list(APPEND CPACK_EMBERDRIVE_LINUX_ARCHITECTURES aarch64)
+endif()
+set(emberdrive_deb_architecture_x86_64 amd64)
+set(emberdrive_deb_architecture_aarch64 arm64)
+set(CPACK_EMBERDRIVE_DEB_ARCHITECTURES "")
+foreach(architecture IN LISTS CPACK_EMBERDRIVE_LINUX_ARCHITECTURES)
+  list(APPEND CPACK_EMBERDRIVE_DEB_ARCHITECTURES ${emberdrive_deb_architecture_${architecture}})
+endforeach()
+
+# emberdrive_deb_install(<DIRECTORY|FILES> <path> DESTINATION <under /usr/lib> [ARCHITECTURE_FOLDERS])
+#
+# Puts a file or folder into every .deb. With ARCHITECTURE_FOLDERS the
+# folder holds a <architecture>-linux folder per architecture, as a VST3
+# bundle does, and each .deb gets only its own. A format whose files differ
+# per architecture installs them itself, into COMPONENT deb_<Debian
+# architecture>.
+function(emberdrive_deb_install kind path)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "ARCHITECTURE_FOLDERS" "DESTINATION" "")
+  foreach(architecture IN LISTS CPACK_EMBERDRIVE_LINUX_ARCHITECTURES)
+    set(others "")
+    if(arg_ARCHITECTURE_FOLDERS)
+      foreach(other IN LISTS CPACK_EMBERDRIVE_LINUX_ARCHITECTURES)
+        if(NOT other STREQUAL architecture)
+          list(APPEND others PATTERN ${other}-linux EXCLUDE)
+        endif()
+      endforeach()
+    endif()
+    set(permissions "")
+    if(kind STREQUAL DIRECTORY)
+      set(permissions USE_SOURCE_PERMISSIONS)
+    endif()
+    install(${kind} ${path} DESTINATION ${arg_DESTINATION} ${permissions}
+      COMPONENT deb_${emberdrive_deb_architecture_${architecture}} EXCLUDE_FROM_ALL ${others})
+  endforeach()
+endfunction()
+
+emberdrive_deb_install(DIRECTORY ${EMBERDRIVE_BUNDLE_DIR} DESTINATION vst3 ARCHITECTURE_FOLDERS)
 
 set(CPACK_PACKAGE_NAME emberdrive)
 set(CPACK_PACKAGE_VENDOR Tennor)
@@ -36,7 +82,6 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 # The module needs the C library and libm, nothing else.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)

@@ -13,12 +13,20 @@ static std::string bundleName(const fs::path& bundle) {
     return name;
 }
 
+// A Linux bundle holds one module per processor, in a folder named after it;
+// this process can load only its own processor's.
+#if defined(__aarch64__)
+static const char* const linuxArchitectureFolder = "aarch64-linux";
+#else
+static const char* const linuxArchitectureFolder = "x86_64-linux";
+#endif
+
 std::vector<std::string> bundleBinaryCandidates(const std::string& bundlePath) {
     fs::path bundle = fs::path(bundlePath).lexically_normal();
     if (bundle.filename().empty()) bundle = bundle.parent_path();  // trailing separator
     const std::string name = bundleName(bundle);
     const fs::path contents = bundle / "Contents";
-    const std::string linuxBinary = (contents / "x86_64-linux" / (name + ".so")).string();
+    const std::string linuxBinary = (contents / linuxArchitectureFolder / (name + ".so")).string();
     const std::string windowsBinary = (contents / "x86_64-win" / (name + ".vst3")).string();
     const std::string macosBinary = (contents / "MacOS" / name).string();
 #if defined(_WIN32)

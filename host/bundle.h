@@ -12,8 +12,9 @@ struct BundleLocation {
 };
 
 // The binaries a bundle may hold, this platform's first: Linux
-// Contents/x86_64-linux/<name>.so, Windows Contents/x86_64-win/<name>.vst3,
-// macOS Contents/MacOS/<name>; <name> is the bundle's name without ".vst3".
+// Contents/x86_64-linux/<name>.so (aarch64-linux on aarch64), Windows
+// Contents/x86_64-win/<name>.vst3, macOS Contents/MacOS/<name>; <name> is the
+// bundle's name without ".vst3".
 std::vector<std::string> bundleBinaryCandidates(const std::string& bundlePath);
 
 // Finds the binary for a bundle path or takes a binary path as it is (and

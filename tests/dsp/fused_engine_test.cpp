@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "dsp/engine.h"
 #include "dsp/engine_staged.h"
 #include "test_support.h"
+#include "tests/support/float_register.h"
 
 using testing_support::bits;
 
@@ -70,7 +70,7 @@ private:
 
 struct Mode {
     const char* name;
-    unsigned int bits;  // flush-to-zero and denormals-are-zero
+    uint64_t bits;  // the flush bits: flush-to-zero and denormals-are-zero, or aarch64's FZ
 };
 
 // The two builds of the fused loop, chosen by the record's flag.
@@ -79,7 +79,13 @@ struct Build {
     uint8_t avx;
 };
 
-const Build builds[] = {{"Baseline", 0}, {"Avx", 1}};
+// aarch64 has the one build.
+const Build builds[] = {
+    {"Baseline", 0},
+#if defined(__x86_64__)
+    {"Avx", 1},
+#endif
+};
 
 void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 void PrintTo(const Build& build, std::ostream* out) { *out << build.name; }
@@ -99,8 +105,7 @@ TEST_P(FusedEngine, GivesTheStageByStageBitsForAnyCallsGlidesResetsAndBursts) {
 
     const auto [mode, build] = GetParam();
     if (!runsHere(build)) GTEST_SKIP() << "this processor runs no AVX";
-    const unsigned int saved = _mm_getcsr();
-    _mm_setcsr((saved & ~0x8040u) | mode.bits);
+    const test_support::FloatModeScope floatMode((test_support::floatControl() & ~test_support::flushBits) | mode.bits);
     for (int round = 0; round < 150; ++round) {
         const ResamplerCoefficientSet& set = round % 2 ? resamplerCoefficientsMacos : resamplerCoefficientsCommon;
         const float rate = rates[random() % 5];
@@ -144,11 +149,10 @@ TEST_P(FusedEngine, GivesTheStageByStageBitsForAnyCallsGlidesResetsAndBursts) {
         }
         if (HasFatalFailure()) break;
     }
-    _mm_setcsr(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(FloatingPointModesAndBuilds, FusedEngine,
-                         testing::Combine(testing::Values(Mode{"FlushToZeroAndDenormalsAreZero", 0x8040u},
+                         testing::Combine(testing::Values(Mode{"FlushToZeroAndDenormalsAreZero", test_support::flushBits},
                                                           Mode{"IeeeSubnormals", 0u}),
                                           testing::ValuesIn(builds)),
                          [](const testing::TestParamInfo<std::tuple<Mode, Build>>& info) {

@@ -1,23 +1,17 @@
 #include "engine_replay.h"
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 
 #include "dsp/engine.h"
+#include "tests/support/float_register.h"
 
 namespace golden {
 
-namespace {
-constexpr unsigned int flushToZero = 0x8000;
-constexpr unsigned int denormalsAreZero = 0x40;
-}  // namespace
-
-FlushToZeroScope::FlushToZeroScope() : saved(_mm_getcsr()) {
-    _mm_setcsr(saved | flushToZero | denormalsAreZero);
+FlushToZeroScope::FlushToZeroScope() : saved(test_support::floatControl()) {
+    test_support::setFloatMode(saved | test_support::flushBits, test_support::floatFlags());
 }
 
-FlushToZeroScope::~FlushToZeroScope() { _mm_setcsr(saved); }
+FlushToZeroScope::~FlushToZeroScope() { test_support::setFloatMode(saved, test_support::floatFlags()); }
 
 const ResamplerCoefficientSet& engineCoefficients(CoefficientSet set) {
     return set == CoefficientSet::macos ? resamplerCoefficientsMacos : resamplerCoefficientsCommon;

@@ -23,8 +23,9 @@ using ChunkPlanner = std::function<uint32_t(uint32_t limit)>;
 // Without a planner every chunk is as long as allowed.
 std::vector<float> runEngine(const Case& c, CoefficientSet set, const ChunkPlanner& planner = {});
 
-// Sets flush-to-zero and denormals-are-zero for its lifetime, the floating
-// point mode the processor runs the engine in.
+// Flushes subnormals to zero for its lifetime (flush-to-zero and
+// denormals-are-zero, or aarch64's FZ), the floating-point mode the
+// processor runs the engine in.
 class FlushToZeroScope {
 public:
     FlushToZeroScope();
@@ -33,7 +34,7 @@ public:
     FlushToZeroScope& operator=(const FlushToZeroScope&) = delete;
 
 private:
-    unsigned int saved;
+    uint64_t saved;
 };
 
 }  // namespace golden

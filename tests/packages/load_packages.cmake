@@ -1,15 +1,20 @@
 # cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DWORK=<dir> -DVERSION=<x.y.z.w>
-#       -DPLATFORMS=linux[,windows][,macos] [-DWINDOWS_INSTALLER=ON] -DSOURCE_DIR=<tree> -DDPKG_DEB=<dpkg-deb>
+#       -DPLATFORMS=linux[,windows][,macos] [-DWINDOWS_INSTALLER=ON] -DLINUX_ARCHITECTURES=x86_64[,aarch64]
+#       -DSOURCE_DIR=<tree> -DDPKG_DEB=<dpkg-deb>
 #       -DEMBERHOST=<emberhost> -DSUITE=<processor suite> [-DWINDOWS_SUITE=<suite.exe> -DWINE_RUN=<wine-run.sh>]
+#       [-DAARCH64_SUITE=<aarch64 processor suite> -DQEMU=<qemu-aarch64> -DAARCH64_SYSROOT=<dir>]
 #       -P load_packages.cmake
 #
 # Packs the build twice, a moment apart, and checks the packages: exactly the
 # expected files, the same bytes both times, each archive holding one
 # emberdrive.vst3 with its moduleinfo.json and a module without debug
 # information or build paths, each bundle loaded from where it was unpacked
-# and run through the processor suite, and the .deb's paths and fields.
+# and run through the processor suite (each Linux architecture's module by
+# its own build of the suite, aarch64's under qemu), and each .deb's paths,
+# fields and module.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" PLATFORMS "${PLATFORMS}")
+string(REPLACE "," ";" LINUX_ARCHITECTURES "${LINUX_ARCHITECTURES}")
 file(REMOVE_RECURSE ${WORK})
 
 function(run)
@@ -32,15 +37,30 @@ foreach(pass first second)
   run(COMMAND ${CPACK} --config ${CONFIG} -B ${WORK}/${pass})
 endforeach()
 
-set(module_linux Contents/x86_64-linux/emberdrive.so)
-set(module_windows Contents/x86_64-win/emberdrive.vst3)
-set(module_macos Contents/MacOS/emberdrive)
-set(archive_linux emberdrive-${VERSION}-linux-x86_64.tar.gz)
+set(modules_linux "")
+foreach(architecture IN LISTS LINUX_ARCHITECTURES)
+  list(APPEND modules_linux Contents/${architecture}-linux/emberdrive.so)
+endforeach()
+set(modules_windows Contents/x86_64-win/emberdrive.vst3)
+set(modules_macos Contents/MacOS/emberdrive)
+list(JOIN LINUX_ARCHITECTURES "-" linux_architectures)
+set(archive_linux emberdrive-${VERSION}-linux-${linux_architectures}.tar.gz)
 set(archive_windows emberdrive-${VERSION}-windows-x86_64.zip)
 set(archive_macos emberdrive-${VERSION}-macos-x86_64.zip)
-set(deb emberdrive_${VERSION}_amd64.deb)
+# The Debian name of each Linux architecture.
+set(deb_x86_64 amd64)
+set(deb_aarch64 arm64)
+# The processor suite that loads each Linux architecture's module.
+set(suite_x86_64 ${SUITE})
+set(suite_aarch64 "")
+if(AARCH64_SUITE)
+  set(suite_aarch64 ${QEMU} -L ${AARCH64_SYSROOT} ${AARCH64_SUITE})
+endif()
 
-set(expected ${deb})
+set(expected "")
+foreach(architecture IN LISTS LINUX_ARCHITECTURES)
+  list(APPEND expected emberdrive_${VERSION}_${deb_${architecture}}.deb)
+endforeach()
 if(WINDOWS_INSTALLER)
   list(APPEND expected emberdrive-${VERSION}-windows-x86_64-setup.exe)
 endif()
@@ -103,7 +123,11 @@ foreach(platform IN LISTS PLATFORMS)
       message(FATAL_ERROR "${archive_${platform}} holds ${entry}")
     endif()
   endforeach()
-  foreach(needed emberdrive.vst3/${module_${platform}} emberdrive.vst3/Contents/Resources/moduleinfo.json)
+  set(needed_entries emberdrive.vst3/Contents/Resources/moduleinfo.json)
+  foreach(module IN LISTS modules_${platform})
+    list(APPEND needed_entries emberdrive.vst3/${module})
+  endforeach()
+  foreach(needed IN LISTS needed_entries)
     if(NOT needed IN_LIST entries)
       message(FATAL_ERROR "${archive_${platform}} lacks ${needed}: ${entries}")
     endif()
@@ -111,7 +135,9 @@ foreach(platform IN LISTS PLATFORMS)
 
   set(bundle ${WORK}/${platform}/emberdrive.vst3)
   file(ARCHIVE_EXTRACT INPUT ${archive} DESTINATION ${WORK}/${platform})
-  check_shipped_module(${bundle}/${module_${platform}})
+  foreach(module IN LISTS modules_${platform})
+    check_shipped_module(${bundle}/${module})
+  endforeach()
   file(READ ${bundle}/Contents/Resources/moduleinfo.json moduleinfo)
   string(JSON version GET "${moduleinfo}" Version)
   if(NOT version STREQUAL VERSION)
@@ -124,7 +150,15 @@ foreach(platform IN LISTS PLATFORMS)
     if(NOT answered STREQUAL moduleinfo)
       message(FATAL_ERROR "the packaged moduleinfo.json is not what the packaged module describes")
     endif()
-    run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} ${SUITE})
+    foreach(architecture IN LISTS LINUX_ARCHITECTURES)
+      if(suite_${architecture})
+        run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} ${suite_${architecture}})
+        message(STATUS "${archive_linux}: the ${architecture} processor suite passes on its module")
+      else()
+        message(STATUS "${archive_linux}: the ${architecture} module is not loaded: its suite is not built "
+          "(qemu-user or googletest missing)")
+      endif()
+    endforeach()
   elseif(platform STREQUAL macos)
     run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} EMBERDRIVE_COEFFICIENTS=macos ${SUITE})
   elseif(WINDOWS_SUITE)
@@ -137,29 +171,42 @@ foreach(platform IN LISTS PLATFORMS)
   endif()
 endforeach()
 
-# The .deb installs the Linux bundle, and nothing else, in /usr/lib/vst3.
-run(COMMAND ${DPKG_DEB} -c ${WORK}/first/${deb} OUTPUT listing)
-string(REGEX REPLACE "[^\n]* \\./" "/" listing "${listing}")
-string(REPLACE "\n" ";" paths "${listing}")
-list(FILTER paths EXCLUDE REGEX "^$")
-message(STATUS "${deb}:\n  ${listing}")
+# Each .deb installs the Linux bundle with its own architecture's module, and
+# nothing else, in /usr/lib/vst3; the module is the archive's, and loads.
 set(root /usr/lib/vst3/emberdrive.vst3)
-set(expected_paths /usr/ /usr/lib/ /usr/lib/vst3/ ${root}/ ${root}/Contents/ ${root}/Contents/Resources/
-  ${root}/Contents/Resources/moduleinfo.json ${root}/Contents/x86_64-linux/ ${root}/${module_linux})
-list(SORT paths)
-list(SORT expected_paths)
-if(NOT paths STREQUAL expected_paths)
-  message(FATAL_ERROR "${deb} holds ${paths}; expected ${expected_paths}")
-endif()
-run(COMMAND ${DPKG_DEB} -f ${WORK}/first/${deb} Package Version Architecture OUTPUT fields)
-if(NOT fields STREQUAL "Package: emberdrive\nVersion: ${VERSION}\nArchitecture: amd64\n")
-  message(FATAL_ERROR "${deb} has the fields:\n${fields}")
-endif()
-run(COMMAND ${DPKG_DEB} -x ${WORK}/first/${deb} ${WORK}/deb)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/deb/${root}/${module_linux}
-  ${WORK}/linux/emberdrive.vst3/${module_linux} RESULT_VARIABLE different)
-if(different)
-  message(FATAL_ERROR "the .deb and the archive hold different Linux modules")
-endif()
-run(COMMAND ${EMBERHOST} describe ${WORK}/deb/${root})
+foreach(architecture IN LISTS LINUX_ARCHITECTURES)
+  set(deb emberdrive_${VERSION}_${deb_${architecture}}.deb)
+  set(module Contents/${architecture}-linux/emberdrive.so)
+  run(COMMAND ${DPKG_DEB} -c ${WORK}/first/${deb} OUTPUT listing)
+  string(REGEX REPLACE "[^\n]* \\./" "/" listing "${listing}")
+  string(REPLACE "\n" ";" paths "${listing}")
+  list(FILTER paths EXCLUDE REGEX "^$")
+  message(STATUS "${deb}:\n  ${listing}")
+  set(expected_paths /usr/ /usr/lib/ /usr/lib/vst3/ ${root}/ ${root}/Contents/ ${root}/Contents/Resources/
+    ${root}/Contents/Resources/moduleinfo.json ${root}/Contents/${architecture}-linux/ ${root}/${module})
+  list(SORT paths)
+  list(SORT expected_paths)
+  if(NOT paths STREQUAL expected_paths)
+    message(FATAL_ERROR "${deb} holds ${paths}; expected ${expected_paths}")
+  endif()
+  run(COMMAND ${DPKG_DEB} -f ${WORK}/first/${deb} Package Version Architecture OUTPUT fields)
+  if(NOT fields STREQUAL "Package: emberdrive\nVersion: ${VERSION}\nArchitecture: ${deb_${architecture}}\n")
+    message(FATAL_ERROR "${deb} has the fields:\n${fields}")
+  endif()
+  set(unpacked ${WORK}/deb-${architecture})
+  run(COMMAND ${DPKG_DEB} -x ${WORK}/first/${deb} ${unpacked})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${unpacked}/${root}/${module}
+    ${WORK}/linux/emberdrive.vst3/${module} RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "${deb} and the archive hold different ${architecture} modules")
+  endif()
+  if(architecture STREQUAL EMBERHOST_ARCHITECTURE)
+    run(COMMAND ${EMBERHOST} describe ${unpacked}/${root})
+  elseif(suite_${architecture})
+    # The archive's run went through the whole suite; the unpacked .deb's
+    # bundle has to load and give the golden vectors.
+    run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${unpacked}/${root} ${suite_${architecture}}
+                --gtest_filter=*Golden*)
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK})

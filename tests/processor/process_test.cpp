@@ -1,8 +1,6 @@
 // Block processing: block lengths, buffers, the silent path, the floating
 // point mode around the call, and blocks that no mono host would send.
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -17,6 +15,7 @@
 #include "host/process_data.h"
 #include "host/processor.h"
 #include "processor_support.h"
+#include "tests/support/float_register.h"
 
 namespace processor {
 namespace {
@@ -125,19 +124,66 @@ TEST(Inactive, ZeroesEveryOutputChannelAndReadsNoInput) {
 
 // --- Floating-point mode -------------------------------------------------------
 
-constexpr unsigned int flushToZero = 0x8000, denormalsAreZero = 0x40, exceptionFlags = 0x3F;
+using test_support::exceptionFlags;
+using test_support::floatControl;
+using test_support::floatFlags;
+using test_support::flushBits;
+using test_support::setFloatMode;
 
+// A host's mode: the flush bits it has on, and others of its own.
 struct ModeCase {
     const char* name;
-    unsigned int bits;
+    uint64_t bits;
 };
+
+#if defined(__x86_64__)
+constexpr uint64_t flushToZero = test_support::flushToZeroBit, denormalsAreZero = test_support::denormalsAreZeroBit;
+constexpr uint64_t roundTowardZero = 0x6000, roundUp = 0x4000;
+// Every bit the cases set, the flush bits included, cleared from the mode the
+// test started with.
+constexpr uint64_t caseBits = flushBits | roundTowardZero;
+const ModeCase modeCases[] = {
+    {"neither", 0},
+    {"flushToZero", flushToZero},
+    {"denormalsAreZero", denormalsAreZero},
+    {"both", flushToZero | denormalsAreZero},
+    {"bothRoundingTowardZero", flushToZero | denormalsAreZero | roundTowardZero},
+    {"neitherRoundingUp", roundUp},
+};
+// The flags a case starts with: none, invalid and underflow, all.
+const uint64_t flagCases[] = {0, 0x09, exceptionFlags};
+#elif defined(__aarch64__)
+// FZ is the only flush bit; the rounding mode and the default-NaN,
+// alternative half-precision and half-precision flush bits are the host's.
+constexpr uint64_t flushToZero = test_support::flushToZeroBit;
+constexpr uint64_t roundUp = uint64_t{1} << 22, roundDown = uint64_t{2} << 22, roundTowardZero = uint64_t{3} << 22;
+constexpr uint64_t defaultNan = uint64_t{1} << 25, alternativeHalf = uint64_t{1} << 26,
+                   flushHalfToZero = uint64_t{1} << 19;
+constexpr uint64_t caseBits = flushToZero | roundTowardZero | defaultNan | alternativeHalf | flushHalfToZero;
+const ModeCase modeCases[] = {
+    {"neither", 0},
+    {"flushToZero", flushToZero},
+    {"roundingUp", roundUp},
+    {"flushToZeroRoundingUp", flushToZero | roundUp},
+    {"roundingDown", roundDown},
+    {"flushToZeroRoundingDown", flushToZero | roundDown},
+    {"roundingTowardZero", roundTowardZero},
+    {"flushToZeroRoundingTowardZero", flushToZero | roundTowardZero},
+    {"defaultNanAndHalfPrecisionBits", defaultNan | alternativeHalf | flushHalfToZero},
+    {"flushToZeroDefaultNanAndHalfPrecisionBits", flushToZero | defaultNan | alternativeHalf | flushHalfToZero},
+};
+// The flags a case starts with: none, invalid and underflow, all.
+const uint64_t flagCases[] = {0, 0x09, exceptionFlags};
+#endif
 
 class FloatMode : public testing::TestWithParam<ModeCase> {
 protected:
-    void TearDown() override { _mm_setcsr(saved_); }
-    const unsigned int saved_ = _mm_getcsr();
+    void TearDown() override { setFloatMode(savedControl_, savedFlags_); }
+    uint64_t hostMode() const { return (savedControl_ & ~caseBits) | GetParam().bits; }
+    const uint64_t savedControl_ = floatControl(), savedFlags_ = floatFlags();
 };
 
+// Every call puts the host's control bits back exactly, whatever it did.
 TEST_P(FloatMode, TheHostsModeComesBack) {
     auto active = startSettled(48000, 0.7, 0.8);
     auto silent = createProcessor();
@@ -152,23 +198,23 @@ TEST_P(FloatMode, TheHostsModeComesBack) {
         {"zero samples", [&] { active->process(in.data(), out.data(), 0); }},
         {"no process data", [&] { active->audioProcessor().process(nullptr); }},
     };
-    const unsigned int base = (saved_ & ~(flushToZero | denormalsAreZero | exceptionFlags)) | GetParam().bits;
+    const uint64_t base = hostMode();
     for (const auto& call : calls) {
-        _mm_setcsr(base);
+        setFloatMode(base, 0);
         call.call();
-        const unsigned int after = _mm_getcsr();
-        _mm_setcsr(saved_);
-        EXPECT_EQ(after & ~exceptionFlags, base) << call.name;
+        const uint64_t after = floatControl();
+        setFloatMode(savedControl_, savedFlags_);
+        EXPECT_EQ(after, base) << call.name << std::hex << ": after 0x" << after << ", host's 0x" << base;
     }
 }
 
-// What the register holds after a call, the exception flags included: the
-// host's own register with its two bits, and with every flag it had set and
-// every flag the call raised. The flags a block raises are taken from a twin
-// processor that runs the same block with both bits already on; the model
-// is the one the processor has always followed (set each bit, restore each
-// bit, touch nothing else).
-TEST_P(FloatMode, AfterTheCallTheRegisterIsTheHostsWithTheFlagsRaisedMeanwhile) {
+// The control bits and the exception flags after a call: the host's own
+// control bits, and every flag it had set and every flag the call raised.
+// The flags a block raises are taken from a twin processor that runs the
+// same block with flushing already on; the model is the one the processor
+// has always followed (set the flush bits, put them back, touch nothing
+// else).
+TEST_P(FloatMode, AfterTheCallTheModeIsTheHostsWithTheFlagsRaisedMeanwhile) {
     std::vector<float> noisy(signal.begin(), signal.begin() + 300), bad = noisy;
     bad[100] = std::numeric_limits<float>::quiet_NaN();
     bad[101] = std::numeric_limits<float>::infinity();
@@ -176,36 +222,31 @@ TEST_P(FloatMode, AfterTheCallTheRegisterIsTheHostsWithTheFlagsRaisedMeanwhile) 
         const char* name;
         const std::vector<float>* input;
     } blocks[] = {{"noise", &noisy}, {"NaN and infinity", &bad}};
-    for (const unsigned int flagsBefore : {0u, 0x09u, exceptionFlags}) {
+    for (const uint64_t flagsBefore : flagCases) {
         for (const auto& block : blocks) {
             SCOPED_TRACE(std::string(block.name) + ", flags before " + std::to_string(flagsBefore));
             auto p = startSettled(48000, 0.7, 0.8), twin = startSettled(48000, 0.7, 0.8);
             std::vector<float> out(300), twinOut(300);
-            const unsigned int before =
-                (saved_ & ~(flushToZero | denormalsAreZero | exceptionFlags)) | GetParam().bits | flagsBefore;
+            const uint64_t before = hostMode();
 
-            _mm_setcsr((before & ~exceptionFlags) | flushToZero | denormalsAreZero);
+            setFloatMode(before | flushBits, 0);
             twin->process(block.input->data(), twinOut.data(), 300);
-            const unsigned int raised = _mm_getcsr() & exceptionFlags;
+            const uint64_t raised = floatFlags();
 
-            _mm_setcsr(before);
+            setFloatMode(before, flagsBefore);
             p->process(block.input->data(), out.data(), 300);
-            const unsigned int after = _mm_getcsr();
-            _mm_setcsr(saved_);
+            const uint64_t after = floatControl(), flagsAfter = floatFlags();
+            setFloatMode(savedControl_, savedFlags_);
 
-            const unsigned int expected = before | raised;
-            EXPECT_EQ(after, expected) << std::hex << "after 0x" << after << ", expected 0x" << expected;
+            EXPECT_EQ(after, before) << std::hex << "after 0x" << after << ", host's 0x" << before;
+            EXPECT_EQ(flagsAfter, flagsBefore | raised) << std::hex << "flags 0x" << flagsAfter << ", expected 0x"
+                                                        << (flagsBefore | raised);
             EXPECT_TRUE(bitsEqual(twinOut, out));
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bits, FloatMode,
-                         testing::Values(ModeCase{"neither", 0}, ModeCase{"flushToZero", flushToZero},
-                                         ModeCase{"denormalsAreZero", denormalsAreZero},
-                                         ModeCase{"both", flushToZero | denormalsAreZero},
-                                         ModeCase{"bothRoundingTowardZero", flushToZero | denormalsAreZero | 0x6000},
-                                         ModeCase{"neitherRoundingUp", 0x4000}),
+INSTANTIATE_TEST_SUITE_P(Bits, FloatMode, testing::ValuesIn(modeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A change list of one empty queue that notes the floating-point mode
@@ -213,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Bits, FloatMode,
 // the block, inside the call.
 struct ModeProbe {
     const IParameterChangesVtbl* vtbl = &table;
-    std::vector<unsigned int> modes;
+    std::vector<uint64_t> modes;
 
     IParameterChanges* changes() { return reinterpret_cast<IParameterChanges*>(this); }
     static ModeProbe& of(IParameterChanges* self) { return *reinterpret_cast<ModeProbe*>(self); }
@@ -224,7 +265,7 @@ struct ModeProbe {
     static uint32_t count(IParameterChanges*) { return 1; }
     static int32_t getParameterCount(IParameterChanges*) { return 1; }
     static IParamValueQueue* getParameterData(IParameterChanges* self, int32_t) {
-        of(self).modes.push_back(_mm_getcsr());
+        of(self).modes.push_back(floatControl());
         return nullptr;
     }
     static IParamValueQueue* addParameterData(IParameterChanges*, const ParamID*, int32_t*) { return nullptr; }
@@ -238,29 +279,27 @@ struct ModeProbe {
     };
 };
 
-TEST_P(FloatMode, InsideTheCallBothBitsAreSet) {
+// Inside the call the flush bits are on, and every other bit is the host's.
+TEST_P(FloatMode, InsideTheCallTheFlushBitsAreSet) {
     auto active = startSettled(48000);
     auto silent = createProcessor();
     ASSERT_EQ(silent->initialize(), kResultOk);
     std::vector<float> in(100, 0.5f), out(100);
     for (host::Processor* p : {active.get(), silent.get()}) {
         ModeProbe probe;
-        _mm_setcsr((saved_ & ~(flushToZero | denormalsAreZero)) | GetParam().bits);
+        setFloatMode(hostMode(), 0);
         p->process(in.data(), out.data(), 100, probe.changes());
-        _mm_setcsr(saved_);
+        setFloatMode(savedControl_, savedFlags_);
         ASSERT_EQ(probe.modes.size(), 2u);
-        for (unsigned int mode : probe.modes)
-            EXPECT_EQ(mode & (flushToZero | denormalsAreZero), flushToZero | denormalsAreZero)
-                << (p == active.get() ? "active" : "silent");
+        for (uint64_t mode : probe.modes)
+            EXPECT_EQ(mode, hostMode() | flushBits) << (p == active.get() ? "active" : "silent");
     }
 }
 
 TEST(FloatModeInside, SubnormalInputIsSilenceWhateverTheHostsMode) {
-    const unsigned int saved = _mm_getcsr();
-    _mm_setcsr(saved & ~(flushToZero | denormalsAreZero));
+    const test_support::FloatModeScope notFlushing(floatControl() & ~flushBits);
     auto p = startSettled(48000, 0.0, 0.5);
     const std::vector<float> out = render(*p, std::vector<float>(4096, 1e-40f), 512);
-    _mm_setcsr(saved);
     EXPECT_TRUE(allZero(out));
 }
 

@@ -1,0 +1,81 @@
+# The Linux aarch64 module, built with GCC's aarch64 cross compiler beside the
+# native one: this source tree configured again into ${CMAKE_BINARY_DIR}/aarch64
+# with the aarch64 toolchain. Its module goes into the native bundle beside
+# the x86-64 one (Contents/aarch64-linux/emberdrive.so), one bundle for both.
+# With qemu-user and GoogleTest's sources installed that build also holds the
+# host library (Mach-O loader included) and the test suites, and one CTest
+# here, aarch64-suite, runs its tests under qemu.
+find_program(EMBERDRIVE_AARCH64_GXX aarch64-linux-gnu-g++)
+if(NOT EMBERDRIVE_AARCH64_GXX)
+  message(STATUS "Linux aarch64 module: not built (aarch64-linux-gnu-g++ missing; Debian package g++-aarch64-linux-gnu)")
+  return()
+endif()
+
+find_program(EMBERDRIVE_QEMU_AARCH64 qemu-aarch64)
+set(aarch64_tests OFF)
+if(EMBERDRIVE_BUILD_TESTS AND EMBERDRIVE_QEMU_AARCH64 AND EXISTS ${EMBERDRIVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  set(aarch64_tests ON)
+elseif(EMBERDRIVE_BUILD_TESTS)
+  message(STATUS "aarch64 tests: not built (they need qemu-aarch64 and GoogleTest's sources in "
+    "${EMBERDRIVE_GOOGLETEST_SOURCE}; Debian packages qemu-user and googletest)")
+endif()
+
+# The macOS bundles, when this build makes them, for the Mach-O suites of the
+# aarch64 build.
+set(aarch64_macos_args "")
+if(DEFINED EMBERDRIVE_MACOS_BUNDLE)
+  set(aarch64_macos_args
+    -DEMBERDRIVE_MACOS_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE}
+    -DEMBERDRIVE_MACOS_BINARY=${EMBERDRIVE_MACOS_BINARY}
+    -DEMBERDRIVE_MACOS_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE})
+endif()
+
+include(ExternalProject)
+set(aarch64_dir ${CMAKE_BINARY_DIR}/aarch64)
+set(aarch64_module Contents/aarch64-linux/emberdrive.so)
+ExternalProject_Add(emberdrive_aarch64
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${aarch64_dir}
+  PREFIX ${CMAKE_BINARY_DIR}/aarch64-project
+  CMAKE_GENERATOR ${CMAKE_GENERATOR}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/linux-aarch64.cmake
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DEMBERDRIVE_HOST_SIDE=${aarch64_tests}
+    -DEMBERDRIVE_TOOLS=OFF
+    -DEMBERDRIVE_CROSS=OFF
+    -DEMBERDRIVE_PROBE_MODULE=${EMBERDRIVE_BUILD_TESTS}
+    -DEMBERDRIVE_GOOGLETEST_SOURCE=${EMBERDRIVE_GOOGLETEST_SOURCE}
+    ${aarch64_macos_args}
+  # The inner build knows its own dependencies; run it every time so that an
+  # edited source is rebuilt.
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${aarch64_dir}/emberdrive.vst3/${aarch64_module}
+  INSTALL_COMMAND "")
+if(TARGET emberdrive_macos)
+  add_dependencies(emberdrive_aarch64 emberdrive_macos)
+endif()
+
+# The shipped bundle holds both processors' modules.
+add_custom_target(emberdrive_aarch64_in_bundle ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aarch64_dir}/emberdrive.vst3/${aarch64_module}
+          ${EMBERDRIVE_BUNDLE_DIR}/${aarch64_module}
+  DEPENDS emberdrive_aarch64 emberdrive
+  COMMENT "Putting the aarch64 module into the bundle"
+  VERBATIM)
+
+# The aarch64 build's programs run side by side, as many as there are cores
+# but no more than four; the outer run counts them as that many processors.
+if(aarch64_tests)
+  include(ProcessorCount)
+  ProcessorCount(aarch64_jobs)
+  if(aarch64_jobs LESS 1)
+    set(aarch64_jobs 1)
+  elseif(aarch64_jobs GREATER 4)
+    set(aarch64_jobs 4)
+  endif()
+  add_test(NAME aarch64-suite
+    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${aarch64_dir} --output-on-failure --no-tests=error
+            --parallel ${aarch64_jobs})
+  set_tests_properties(aarch64-suite PROPERTIES TIMEOUT 900 PROCESSORS ${aarch64_jobs})
+endif()
