@@ -20,10 +20,10 @@ elseif(EMBERDRIVE_BUILD_TESTS)
     "${EMBERDRIVE_GOOGLETEST_SOURCE}; Debian packages qemu-user and googletest)")
 endif()
 
-# The macOS bundles, when this build makes them, for the Mach-O suites of the
-# aarch64 build.
+# The macOS bundles, when this build makes them with an arm64 slice
+# (cmake/CrossMacos.cmake), for the aarch64 build's Mach-O loader to run.
 set(aarch64_macos_args "")
-if(DEFINED EMBERDRIVE_MACOS_BUNDLE)
+if(DEFINED EMBERDRIVE_MACOS_BUNDLE AND arm64 IN_LIST macos_architectures)
   set(aarch64_macos_args
     -DEMBERDRIVE_MACOS_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE}
     -DEMBERDRIVE_MACOS_BINARY=${EMBERDRIVE_MACOS_BINARY}
