@@ -49,7 +49,9 @@ inline void restoreFloatMode(HostFloatMode saved) {
 #elif defined(__aarch64__)
 
 // FPCR.FZ flushes subnormal operands and results alike, so the one bit
-// stands for both of MXCSR's. The exception flags live in FPSR, which is
+// stands for both of MXCSR's. It judges a result before rounding, where x86
+// judges it after: a product that rounds up to the smallest normal float is
+// flushed here and kept there (tests/dsp/flush_boundary_test.cpp). The exception flags live in FPSR, which is
 // never touched, so the host's FPCR can come back word for word; nothing the
 // engine runs writes FPCR.
 inline constexpr uint64_t flushToZeroBit = uint64_t{1} << 24;
