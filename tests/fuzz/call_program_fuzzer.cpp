@@ -879,7 +879,7 @@ void Program::recreate(FuzzedDataProvider& in) {
 // What a host does before its first block, in one step, so that programs
 // reach the engine often: initialize, both buses on, a usable rate, activate.
 void Program::start(FuzzedDataProvider& in) {
-    static const std::vector<double> rates = {48000.0, 44100.0, 96000.0, 1.0, 1234567.8, 1.40209344e9};
+    static const std::vector<double> rates = {48000.0, 44100.0, 96000.0, 1.0, 858857.0, 859192.875};
     ProcessSetup setup{kRealtime, kSample32, maxBlockSamples, rates[in.ConsumeIntegralInRange<size_t>(0, rates.size() - 1)]};
     for (Side* side : {&a_, &b_}) {
         const tresult result = side->component.initialize(side->application.context());

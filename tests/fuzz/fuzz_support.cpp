@@ -80,7 +80,8 @@ float clampedBias(float stored) {
 
 double pickRate(FuzzedDataProvider& in) {
     static const std::vector<double> edges = {
-        44100.0, 48000.0, 96000.0, 1.0, 1234567.8, 1.40209344e9, 1.40209357e9, 1.91911078e9, 2e9,
+        44100.0, 48000.0, 96000.0, 1.0, 858857.0, 858857.0625, 859192.875, 859192.9375, 1234567.8, 1.40209344e9,
+        1.40209357e9, 1.91911078e9, 2e9,
         0.0, -0.0, -48000.0, nan, inf, -inf, 1e-300, 1e300,
         static_cast<double>(std::numeric_limits<float>::min()),
         static_cast<double>(std::numeric_limits<float>::denorm_min()),

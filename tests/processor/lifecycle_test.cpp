@@ -211,7 +211,7 @@ TEST(Setup, ANewRateTakesEffectAtTheNextActivation) {
 }
 
 TEST(Setup, RatesAreUsedAsTheNearestFloat) {
-    for (const double rate : {44100.0, 16777215.0, 1234.5678, 96000.0001, 123456.78, 1.0, 1234567.8, 1.40209344e9,
+    for (const double rate : {44100.0, 858857.0, 1234.5678, 96000.0001, 123456.78, 1.0, 765432.1, 858856.99,
                               static_cast<double>(std::numeric_limits<float>::min())}) {
         auto exact = startSettled(rate);
         auto rounded = startSettled(static_cast<double>(static_cast<float>(rate)));
@@ -258,18 +258,19 @@ float poleAt(float rate) {
     return engine.smoothingPole;
 }
 
-// The accepted rates end where the stored float stops being normal and where
-// the pole stops being below 1; on each side of both ends the neighbouring
-// floats, and the rates at which the pole was seen to reach or pass 1.
-TEST(Setup, AcceptedRatesEndWhereThePoleLeavesTheOpenUnitInterval) {
+// The accepted rates start where the stored float becomes normal; on each
+// side the neighbouring floats. Where the pole reaches or passes 1, rates
+// are refused, and so are all rates well below that, where glides already
+// stop short (rate_edge_test.cpp has that edge).
+TEST(Setup, AcceptedRatesStartAtTheSmallestNormalFloatAndStopBeforeThePoleReaches1) {
     const float smallestNormal = std::numeric_limits<float>::min();
     const float largestSubnormal = std::nextafter(smallestNormal, 0.0f);
-    const float lastAccepted = 1.40209344e9f;
-    const float firstRefused = std::nextafter(lastAccepted, std::numeric_limits<float>::infinity());
-    ASSERT_EQ(firstRefused, 1.40209357e9f);
+    const float lastBelow1 = 1.40209344e9f;
+    const float first1 = std::nextafter(lastBelow1, std::numeric_limits<float>::infinity());
+    ASSERT_EQ(first1, 1.40209357e9f);
     EXPECT_GT(poleAt(smallestNormal), 0.0f);
-    EXPECT_LT(poleAt(lastAccepted), 1.0f);
-    EXPECT_EQ(poleAt(firstRefused), 1.0f);
+    EXPECT_LT(poleAt(lastBelow1), 1.0f);
+    EXPECT_EQ(poleAt(first1), 1.0f);
     EXPECT_EQ(poleAt(2e9f), 1.0f);
     EXPECT_GT(poleAt(1.91911078e9f), 1.0f);
 
@@ -282,9 +283,10 @@ TEST(Setup, AcceptedRatesEndWhereThePoleLeavesTheOpenUnitInterval) {
         // Just below the smallest normal float, but stored as it.
         {static_cast<double>(smallestNormal) * (1.0 - 0x1p-30), kResultOk},
         {1.0, kResultOk},
-        {1234567.8, kResultOk},
-        {lastAccepted, kResultOk},
-        {firstRefused, kInvalidArgument},
+        {768000.0, kResultOk},
+        {1234567.8, kInvalidArgument},
+        {lastBelow1, kInvalidArgument},
+        {first1, kInvalidArgument},
         {1.91911078e9, kInvalidArgument},
         {2e9, kInvalidArgument},
     };

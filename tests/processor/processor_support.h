@@ -50,10 +50,11 @@ std::unique_ptr<host::Processor> startSettled(double sampleRate, double gainNorm
 // A block of 0 samples and no buses that carries `points`.
 tresult flush(host::Processor& processor, const std::vector<host::ParameterPoint>& points);
 
-// The sample rates the suites run at: the common ones and odd ones up to
-// 1.2 MHz; and a test name for each, its digits with '_' for the point.
+// The sample rates the suites run at: the common ones, odd ones, and the
+// highest whole-number rate set-up accepts (rate_edge_test.cpp); and a test
+// name for each, its digits with '_' for the point.
 inline constexpr double hostRates[] = {22050, 32000, 44100, 48000, 88200, 96000, 192000, 384000,
-                                       1234.5678, 12345.678, 123456.78, 1234567.8};
+                                       1234.5678, 12345.678, 123456.78, 858857};
 std::string rateName(const testing::TestParamInfo<double>& info);
 
 // Normalized value of a plain one, for the tests' own readability.
