@@ -5,12 +5,13 @@
 #   emberdrive.vst3/Contents/PkgInfo            "BNDL????"
 #   emberdrive.vst3/Contents/Resources/         the module's datadir
 #
-# emberdrive_macos_bundle(<target> [<bundle dir> [<extra exports>]])
+# emberdrive_macos_bundle(<target> [<bundle dir> [<extra exports> [<export list>]]])
 #
 # Lays out <target>, a MODULE library, as the executable of <bundle dir>
 # (default ${PROJECT_BINARY_DIR}/emberdrive.vst3). Only the entry points in
-# cmake/macos/exports.txt and the plain C names in <extra exports> leave the
-# binary.
+# <export list> (default cmake/macos/exports.txt, the VST3 ones) and the
+# plain C names in <extra exports> leave the binary. A bundle whose folder
+# is not a .vst3 gets an identifier of its own, com.tennor.emberdrive.<ext>.
 function(emberdrive_macos_bundle target)
   get_target_property(type ${target} TYPE)
   if(NOT type STREQUAL "MODULE_LIBRARY")
@@ -28,9 +29,13 @@ function(emberdrive_macos_bundle target)
 
   set(templates ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/macos)
   set(contents ${bundle}/Contents)
+  set(base_exports ${templates}/exports.txt)
+  if(ARGC GREATER 3)
+    set(base_exports ${ARGV3})
+  endif()
 
   # Mach-O names carry a leading underscore; the extras are given as C names.
-  file(READ ${templates}/exports.txt export_list)
+  file(READ ${base_exports} export_list)
   foreach(name IN LISTS extra_exports)
     string(APPEND export_list "_${name}\n")
   endforeach()
@@ -50,6 +55,11 @@ function(emberdrive_macos_bundle target)
 
   set(EMBERDRIVE_BUNDLE_EXECUTABLE emberdrive)
   set(EMBERDRIVE_BUNDLE_IDENTIFIER com.tennor.emberdrive)
+  get_filename_component(bundle_kind ${bundle} LAST_EXT)
+  if(NOT bundle_kind STREQUAL ".vst3")
+    string(SUBSTRING ${bundle_kind} 1 -1 bundle_kind)
+    string(APPEND EMBERDRIVE_BUNDLE_IDENTIFIER .${bundle_kind})
+  endif()
   set(EMBERDRIVE_BUNDLE_VERSION ${PROJECT_VERSION})
   configure_file(${templates}/Info.plist.in ${contents}/Info.plist @ONLY)
   configure_file(${templates}/PkgInfo ${contents}/PkgInfo COPYONLY)

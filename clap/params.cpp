@@ -1,0 +1,103 @@
+// The params extension: the parameter table as CLAP describes it, values,
+// value texts, and events outside process.
+//
+// Every table slot here but flush runs on the main thread.
+
+#include "clap/instance.h"
+#include "clap/text.h"
+#include "clap/values.h"
+#include "core/spin_lock.h"
+#include "core/value_text.h"
+#include "module/platform.h"
+#include "params/tchar_to_d.h"
+
+static uint32_t paramsCount(const clap_plugin*) { return kParameterCount; }
+
+// Names come from the VST3 table's titles; ranges and defaults from the
+// plain data; the index order is the VST3 controller's.
+static bool paramsGetInfo(const clap_plugin* plugin, uint32_t index, clap_param_info* info) {
+    if (!clapInstance(plugin) || !info || index >= static_cast<uint32_t>(kParameterCount)) return false;
+    const ParameterInfo& table = parameterInfo[index];
+    const ParameterData& data = parameterInData[parameterInfoToDataIndex[index]];
+    clap_param_info filled{};
+    filled.id = table.id;
+    filled.flags = CLAP_PARAM_IS_AUTOMATABLE;
+    filled.cookie = nullptr;
+    if (!asciiFromUtf16(table.title, filled.name, CLAP_NAME_SIZE)) return false;
+    filled.module[0] = 0;
+    filled.min_value = data.min;
+    filled.max_value = data.max;
+    filled.default_value = data.defaultValue;
+    *info = filled;
+    return true;
+}
+
+// The shared value: every event process took, once an edge has shared it,
+// and a loaded state at once.
+static bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* value) {
+    ClapInstance* instance = clapInstance(plugin);
+    const int32_t j = parameterDataPosition(id);
+    if (!instance || j < 0 || !value) return false;
+    spinLockTake(&instance->lock);
+    const float shared = instance->valuesShared[j];
+    spinLockRelease(&instance->lock);
+    *value = static_cast<double>(shared);
+    return true;
+}
+
+// The VST3 controller's text of the plain value, neither adjusted nor
+// clamped. False, with nothing written, for an unknown id, a null buffer or
+// one too small for the text.
+static bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char* buffer, uint32_t capacity) {
+    if (!clapInstance(plugin) || parameterDataPosition(id) < 0 || !buffer) return false;
+    char16 text[kValueTextUnits];
+    valueTextFormat(value, text);
+    return asciiFromUtf16(text, buffer, capacity);
+}
+
+static bool isNumberByte(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// Read as TCharToD reads the VST3 controller's typed texts: as far as the
+// text is a number, never refused for what follows, not clamped. Only the
+// bytes that can be part of a number are widened for it; TCharToD stops at
+// the first other one anyway.
+static bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, double* value) {
+    if (!clapInstance(plugin) || parameterDataPosition(id) < 0 || !text || !value) return false;
+    size_t length = 0;
+    while (isNumberByte(text[length])) ++length;
+    char16* units = static_cast<char16*>(malloc((length + 1) * sizeof(char16)));
+    if (!units) return false;
+    for (size_t i = 0; i < length; ++i) units[i] = static_cast<char16>(text[i]);
+    units[length] = 0;
+    double read = 0.0;
+    TCharToD(units, &read);
+    free(units);
+    *value = read;
+    return true;
+}
+
+// While active this is the audio thread between blocks: the events are
+// taken as at a block edge. While inactive it is the main thread, which
+// owns the values then and shares them at once.
+static void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, const clap_output_events*) {
+    ClapInstance* instance = clapInstance(plugin);
+    if (!instance || !instance->initialized) return;
+    const bool active = lockedFlag(&instance->active);
+    if (active) {
+        clapExchangeAtEdge(instance);
+    } else {
+        spinLockTake(&instance->lock);
+        clapExchangeLocked(instance);
+    }
+    const uint32_t count = in && in->size && in->get ? in->size(in) : 0;
+    for (uint32_t i = 0; i < count; ++i) clapTakeEvent(instance, in->get(in, i));
+    if (active) {
+        clapExchangeAtEdge(instance);
+    } else {
+        clapExchangeLocked(instance);
+        spinLockRelease(&instance->lock);
+    }
+}
+
+const clap_plugin_params clapParams = {paramsCount,       paramsGetInfo,     paramsGetValue,
+                                       paramsValueToText, paramsTextToValue, paramsFlush};
