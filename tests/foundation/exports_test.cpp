@@ -78,5 +78,22 @@ TEST(Exports, TheModuleNeedsNoLibraryBeyondTheCAndMathLibraries) {
         EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6") << "needs " << library;
 }
 
+// The CLAP library leaves the binary through clap_entry alone, and reaches
+// only the C and math libraries, for memory, the parameter mapping and the
+// spin lock's yield.
+TEST(Exports, TheClapModuleExportsOnlyItsEntry) {
+    EXPECT_EQ(definedDynamicSymbols(EMBERDRIVE_TEST_CLAP), std::set<std::string>{"clap_entry"});
+    for (const std::string& library : neededLibraries(EMBERDRIVE_TEST_CLAP))
+        EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6") << "needs " << library;
+    std::istringstream lines(output(std::string(EMBERDRIVE_TEST_NM) + " -D --undefined-only '" EMBERDRIVE_TEST_CLAP "'"));
+    const std::set<std::string> allowed = {"malloc", "free", "exp", "log", "sched_yield"};
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string type, name;
+        if (!(fields >> type >> name) || type != "U") continue;
+        EXPECT_TRUE(allowed.count(name.substr(0, name.find('@')))) << "reaches for " << name;
+    }
+}
+
 }  // namespace
 }  // namespace foundation
