@@ -6,10 +6,11 @@
 // same pinned core in the same run and prints every figure also as a ratio
 // to ten of them, so the table reads the same on any machine.
 //
-//   emberdrive-bench [--cpu N] [--runs N] [--seconds S] [BUNDLE]
+//   emberdrive-bench [--cpu N] [--runs N] [--seconds S] [--clap CLAP] [BUNDLE]
 //
 // --cpu pins the thread to a core; --runs is the number of rounds, each of
-// which runs every row once; --seconds is the length of the noise signal.
+// which runs every row once; --seconds is the length of the noise signal;
+// --clap names the CLAP module whose rows stand beside the VST3 ones.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 
 #include "dsp/engine.h"
 #include "dsp/engine_staged.h"
+#include "clap_instance.h"
 #include "host/module.h"
 #include "host/point_changes.h"
 #include "host/processor.h"
@@ -41,6 +43,7 @@ struct Options {
     int runs = 7;
     double seconds = 2.0;
     std::string bundle = EMBERDRIVE_BENCH_BUNDLE;
+    std::string clap = EMBERDRIVE_BENCH_CLAP;
 };
 
 // Full-scale pseudo-random input, so the saturator sees both of its branches.
@@ -249,8 +252,9 @@ Options parse(int argc, char** argv) {
         if (arg == "--cpu") o.cpu = std::atoi(value());
         else if (arg == "--runs") o.runs = std::max(1, std::atoi(value()));
         else if (arg == "--seconds") o.seconds = std::max(0.1, std::atof(value()));
+        else if (arg == "--clap") o.clap = value();
         else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: emberdrive-bench [--cpu N] [--runs N] [--seconds S] [BUNDLE]\n");
+            std::fprintf(stderr, "usage: emberdrive-bench [--cpu N] [--runs N] [--seconds S] [--clap CLAP] [BUNDLE]\n");
             std::exit(2);
         } else o.bundle = arg;
     }
@@ -327,6 +331,31 @@ int main(int argc, char** argv) {
                 if (block == 1) settled1 = row;
             }
         }
+    }
+    // The CLAP module's process() beside the VST3 one: settled at block 512,
+    // and at block 64 with a change of Gain at the start of every block.
+    auto clapModule = host::ClapModule::load(options.clap, &error);
+    if (!clapModule) {
+        std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<std::unique_ptr<bench::ClapInstance>> clapInstances;
+    for (const auto& [block, automation] : {std::pair{512, Automation::settled}, std::pair{64, Automation::ramp}}) {
+        clapInstances.push_back(std::make_unique<bench::ClapInstance>(*clapModule, sampleRate, 4.0, 0.5));
+        bench::ClapInstance* it = clapInstances.back().get();
+        const uint32_t frames = static_cast<uint32_t>(block);
+        const Automation a = automation;
+        table.perSample("CLAP process() " + std::string(name(a)) + ", block " + std::to_string(block), [&, it, frames, a] {
+            return timeOnce([&] {
+                       const uint64_t blocks = input.size() / frames;
+                       for (uint64_t b = 0; b < blocks; ++b) {
+                           if (a != Automation::settled) it->setChange(gainId, 0.1 + 9.9 * gainFor(a, b, blocks));
+                           it->process(input.data() + b * frames, output.data() + b * frames, frames);
+                       }
+                       it->clearChange();
+                   }) /
+                   samples;
+        });
     }
     table.derived("block 8 against block 4096, per sample", "x",
                   [&] { return table.value(settled8) / table.value(settled4096); });

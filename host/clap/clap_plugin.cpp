@@ -102,11 +102,6 @@ std::optional<double> ClapPlugin::textValue(clap_id id, const char* text) const 
 
 bool ClapPlugin::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
     active_ = plugin_->activate(plugin_, sampleRate, minFrames, maxFrames);
-    if (active_) {
-        size_t channels = 0;
-        for (const ClapPort& port : outputs_) channels += port.channels;
-        scratch_.assign(channels, std::vector<float>(maxFrames));
-    }
     return active_;
 }
 
@@ -138,16 +133,22 @@ void ClapPlugin::reset() {
 
 clap_process_status ClapPlugin::process(const float* input, float* output, uint32_t frames,
                                         const ClapInputEvents* events, ClapOutputEvents* outEvents) {
-    // Channel pointer arrays per port, built before any pointer into them is taken.
+    // Channel pointer arrays per port, built before any pointer into them is
+    // taken; output channels other than the first get scratch of the block's
+    // length.
     std::vector<std::vector<float*>> inChannels, outChannels;
     for (const ClapPort& port : inputs_) inChannels.emplace_back(port.channels, const_cast<float*>(input));
     size_t next = 0;
     for (size_t p = 0; p < outputs_.size(); ++p) {
         std::vector<float*> channels;
         for (uint32_t c = 0; c < outputs_[p].channels; ++c) {
-            float* scratch = next < scratch_.size() && scratch_[next].size() >= frames ? scratch_[next].data() : nullptr;
-            ++next;
-            channels.push_back(p == 0 && c == 0 ? output : scratch);
+            if (p == 0 && c == 0) {
+                channels.push_back(output);
+                continue;
+            }
+            if (next == scratch_.size()) scratch_.emplace_back();
+            if (scratch_[next].size() < frames) scratch_[next].resize(frames);
+            channels.push_back(scratch_[next++].data());
         }
         outChannels.push_back(std::move(channels));
     }
