@@ -4,75 +4,24 @@
 // lies in the module. process() is driven through host objects that
 // allocate nothing themselves.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/point_changes.h"
 #include "processor_support.h"
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-void __libc_free(void* pointer);
-}
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<const void*> moduleBase{nullptr};
-std::atomic<long> allocatorCalls{0};
-
-[[gnu::always_inline]] inline void count(const void* caller) {
-    if (!counting.load(std::memory_order_relaxed)) return;
-    Dl_info info;
-    if (dladdr(caller, &info) && info.dli_fbase == moduleBase.load())
-        allocatorCalls.fetch_add(1, std::memory_order_relaxed);
-}
-
-}  // namespace
-
-extern "C" {
-void* malloc(size_t size) {
-    count(__builtin_return_address(0));
-    return __libc_malloc(size);
-}
-void* calloc(size_t count_, size_t size) {
-    count(__builtin_return_address(0));
-    return __libc_calloc(count_, size);
-}
-void* realloc(void* pointer, size_t size) {
-    count(__builtin_return_address(0));
-    return __libc_realloc(pointer, size);
-}
-void free(void* pointer) {
-    count(__builtin_return_address(0));
-    __libc_free(pointer);
-}
-}
+#include "tests/support/allocator_count.h"
 
 namespace processor {
 namespace {
 
-// Counts the module's allocator calls made while it lives.
-class AllocatorCount {
+// Counts the module's allocator calls made while it lives. The factory is
+// static data of the module: its address names the module's image.
+class AllocatorCount : public test_support::AllocatorCount {
 public:
-    AllocatorCount() {
-        // The factory is static data of the module: its address names the
-        // module's image.
-        Dl_info info;
-        if (dladdr(factory().get(), &info)) moduleBase = info.dli_fbase;
-        allocatorCalls = 0;
-        counting = true;
-    }
-    ~AllocatorCount() { counting = false; }
-    long calls() const { return allocatorCalls.load(); }
+    AllocatorCount() : test_support::AllocatorCount(factory().get()) {}
 };
 
 TEST(AllocatorCount, SeesTheModulesCallsAndOnlyThose) {
