@@ -10,12 +10,14 @@
 // counter is all init keeps.
 static uint32_t initCount;
 
+// Always ready. [any thread, never concurrent with another call into the library]
 static bool entryInit(const char*) {
     __atomic_add_fetch(&initCount, 1, __ATOMIC_ACQ_REL);
     return true;
 }
 
-// A deinit without an init changes nothing.
+// A deinit without an init changes nothing. [any thread, never concurrent
+// with another call into the library]
 static void entryDeinit() {
     uint32_t count = __atomic_load_n(&initCount, __ATOMIC_ACQUIRE);
     while (count > 0 && !__atomic_compare_exchange_n(&initCount, &count, count - 1, false, __ATOMIC_ACQ_REL,
@@ -23,14 +25,16 @@ static void entryDeinit() {
     }
 }
 
+// One plug-in. [any thread]
 static uint32_t factoryCount(const clap_plugin_factory*) { return 1; }
 
+// Its descriptor at index 0, null for any other. [any thread]
 static const clap_plugin_descriptor* factoryDescriptor(const clap_plugin_factory*, uint32_t index) {
     return index == 0 ? &clapDescriptor : nullptr;
 }
 
 // Only for emberdrive's id and a host of a compatible version; the host
-// is not called here.
+// is not called here. [any thread]
 static const clap_plugin* factoryCreate(const clap_plugin_factory*, const clap_host* host, const char* pluginId) {
     if (!host || !clap_version_is_compatible(host->clap_version)) return nullptr;
     if (!textEqual(pluginId, clapDescriptor.id)) return nullptr;
@@ -39,6 +43,7 @@ static const clap_plugin* factoryCreate(const clap_plugin_factory*, const clap_h
 
 static const clap_plugin_factory pluginFactory = {factoryCount, factoryDescriptor, factoryCreate};
 
+// The plug-in factory between init and deinit. [any thread]
 static const void* entryGetFactory(const char* factoryId) {
     if (__atomic_load_n(&initCount, __ATOMIC_ACQUIRE) == 0) return nullptr;
     return textEqual(factoryId, CLAP_PLUGIN_FACTORY_ID) ? &pluginFactory : nullptr;

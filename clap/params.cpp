@@ -1,7 +1,5 @@
 // The params extension: the parameter table as CLAP describes it, values,
 // value texts, and events outside process.
-//
-// Every table slot here but flush runs on the main thread.
 
 #include "clap/instance.h"
 #include "clap/text.h"
@@ -11,10 +9,11 @@
 #include "module/platform.h"
 #include "params/tchar_to_d.h"
 
+// Gain and Bias. [main thread, initialized]
 static uint32_t paramsCount(const clap_plugin*) { return kParameterCount; }
 
 // Names come from the VST3 table's titles; ranges and defaults from the
-// plain data; the index order is the VST3 controller's.
+// plain data; the index order is the VST3 controller's. [main thread, initialized]
 static bool paramsGetInfo(const clap_plugin* plugin, uint32_t index, clap_param_info* info) {
     if (!clapInstance(plugin) || !info || index >= static_cast<uint32_t>(kParameterCount)) return false;
     const ParameterInfo& table = parameterInfo[index];
@@ -33,7 +32,7 @@ static bool paramsGetInfo(const clap_plugin* plugin, uint32_t index, clap_param_
 }
 
 // The shared value: every event process took, once an edge has shared it,
-// and a loaded state at once.
+// and a loaded state at once. [main thread, initialized]
 static bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* value) {
     ClapInstance* instance = clapInstance(plugin);
     const int32_t j = parameterDataPosition(id);
@@ -47,7 +46,7 @@ static bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* value)
 
 // The VST3 controller's text of the plain value, neither adjusted nor
 // clamped. False, with nothing written, for an unknown id, a null buffer or
-// one too small for the text.
+// one too small for the text. [main thread, initialized]
 static bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char* buffer, uint32_t capacity) {
     if (!clapInstance(plugin) || parameterDataPosition(id) < 0 || !buffer) return false;
     char16 text[kValueTextUnits];
@@ -60,7 +59,7 @@ static bool isNumberByte(char c) { return (c >= '0' && c <= '9') || c == '-' || 
 // Read as TCharToD reads the VST3 controller's typed texts: as far as the
 // text is a number, never refused for what follows, not clamped. Only the
 // bytes that can be part of a number are widened for it; TCharToD stops at
-// the first other one anyway.
+// the first other one anyway. [main thread, initialized]
 static bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, double* value) {
     if (!clapInstance(plugin) || parameterDataPosition(id) < 0 || !text || !value) return false;
     size_t length = 0;
@@ -79,6 +78,7 @@ static bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char*
 // While active this is the audio thread between blocks: the events are
 // taken as at a block edge. While inactive it is the main thread, which
 // owns the values then and shares them at once.
+// [audio thread when active, main thread when inactive]
 static void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, const clap_output_events*) {
     ClapInstance* instance = clapInstance(plugin);
     if (!instance || !instance->initialized) return;

@@ -21,6 +21,7 @@ static bool writeAll(const clap_ostream* stream, const unsigned char* bytes, uin
     return true;
 }
 
+// The shared values as 8 bytes. [main thread, initialized]
 static bool stateSave(const clap_plugin* plugin, const clap_ostream* stream) {
     ClapInstance* instance = clapInstance(plugin);
     if (!instance || !stream || !stream->write) return false;
@@ -49,7 +50,7 @@ static bool readState(const clap_istream* stream, unsigned char (&bytes)[kStateS
 
 // Anything but exactly 8 bytes, or a NaN in them, is refused with nothing
 // changed. Values are brought into range, and the host is told that they
-// changed without an event of its own.
+// changed without an event of its own. [main thread, initialized]
 static bool stateLoad(const clap_plugin* plugin, const clap_istream* stream) {
     ClapInstance* instance = clapInstance(plugin);
     if (!instance || !instance->initialized || !stream || !stream->read) return false;
