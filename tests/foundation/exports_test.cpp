@@ -79,12 +79,19 @@ TEST(Exports, TheModuleNeedsNoLibraryBeyondTheCAndMathLibraries) {
 }
 
 // The CLAP library leaves the binary through clap_entry alone, and reaches
-// only the C and math libraries, for memory, the parameter mapping and the
-// spin lock's yield.
+// only the C and math libraries.
 TEST(Exports, TheClapModuleExportsOnlyItsEntry) {
     EXPECT_EQ(definedDynamicSymbols(EMBERDRIVE_TEST_CLAP), std::set<std::string>{"clap_entry"});
-    for (const std::string& library : neededLibraries(EMBERDRIVE_TEST_CLAP))
+    const std::set<std::string> needed = neededLibraries(EMBERDRIVE_TEST_CLAP);
+    EXPECT_FALSE(needed.empty()) << "readelf listed no NEEDED entry at all";
+    for (const std::string& library : needed)
         EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6") << "needs " << library;
+}
+
+// Of those, it calls for memory, the parameter mapping and the spin lock's
+// yield, and nothing else.
+TEST(Exports, TheClapModuleCallsOnlyItsFewCFunctions) {
+    if (EMBERDRIVE_TEST_MODULE_SANITIZED) GTEST_SKIP() << "a sanitized module also calls its sanitizers' runtimes";
     std::istringstream lines(output(std::string(EMBERDRIVE_TEST_NM) + " -D --undefined-only '" EMBERDRIVE_TEST_CLAP "'"));
     const std::set<std::string> allowed = {"malloc", "free", "exp", "log", "sched_yield"};
     for (std::string line; std::getline(lines, line);) {
