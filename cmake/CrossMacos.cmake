@@ -28,7 +28,9 @@ set(EMBERDRIVE_MACOS_PROBE_BUNDLE ${macos_dir}/probe/emberdrive.vst3 CACHE INTER
 # the universal build with its pair here.
 set(macos_universal
   emberdrive.vst3 Contents/MacOS/emberdrive
-  debug/emberdrive.dSYM Contents/Resources/DWARF/emberdrive)
+  debug/emberdrive.dSYM Contents/Resources/DWARF/emberdrive
+  emberdrive.clap Contents/MacOS/emberdrive
+  debug/clap/emberdrive.dSYM Contents/Resources/DWARF/emberdrive)
 if(EMBERDRIVE_BUILD_TESTS)
   list(APPEND macos_universal probe/emberdrive.vst3 Contents/MacOS/emberdrive)
 endif()

@@ -1,12 +1,13 @@
 # cmake -DSOURCE=<tree> -DWORK=<dir>
-#       -DTARGETS=emberdrive[,emberdrive_windows][,emberdrive_macos][,emberdrive_aarch64_in_bundle]
+#       -DTARGETS=emberdrive,emberdrive_clap_module[,emberdrive_windows][,emberdrive_macos][,emberdrive_aarch64_in_bundle]
 #       -P reproducible_modules.cmake
 #
 # Two clean builds of the same sources, from two checkout folders of
 # different names and depths into two build folders, the second started
 # later: every module (Linux, and Linux aarch64, Windows and macOS where
 # their toolchains are), its debug information and the bundle's other files
-# come out byte for byte the same.
+# come out byte for byte the same. The CLAP modules are compared beside the
+# VST3 ones.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 string(REPLACE "," ";" TARGETS "${TARGETS}")
@@ -52,16 +53,16 @@ endforeach()
 list(GET builds 0 first)
 list(GET builds 1 second)
 file(GLOB_RECURSE made RELATIVE ${first}
-  ${first}/emberdrive.vst3/* ${first}/debug/*
-  ${first}/windows/emberdrive.vst3/* ${first}/windows/debug/*
-  ${first}/macos/emberdrive.vst3/* ${first}/macos/debug/*
+  ${first}/emberdrive.vst3/* ${first}/debug/* ${first}/emberdrive.clap
+  ${first}/windows/emberdrive.vst3/* ${first}/windows/debug/* ${first}/windows/emberdrive.clap
+  ${first}/macos/emberdrive.vst3/* ${first}/macos/debug/* ${first}/macos/emberdrive.clap/*
   ${first}/aarch64/emberdrive.vst3/* ${first}/aarch64/debug/*)
-set(modules emberdrive.vst3/Contents/x86_64-linux/emberdrive.so)
+set(modules emberdrive.vst3/Contents/x86_64-linux/emberdrive.so emberdrive.clap)
 if(emberdrive_windows IN_LIST TARGETS)
-  list(APPEND modules windows/emberdrive.vst3/Contents/x86_64-win/emberdrive.vst3)
+  list(APPEND modules windows/emberdrive.vst3/Contents/x86_64-win/emberdrive.vst3 windows/emberdrive.clap)
 endif()
 if(emberdrive_macos IN_LIST TARGETS)
-  list(APPEND modules macos/emberdrive.vst3/Contents/MacOS/emberdrive)
+  list(APPEND modules macos/emberdrive.vst3/Contents/MacOS/emberdrive macos/emberdrive.clap/Contents/MacOS/emberdrive)
 endif()
 if(emberdrive_aarch64_in_bundle IN_LIST TARGETS)
   list(APPEND modules emberdrive.vst3/Contents/aarch64-linux/emberdrive.so aarch64/debug/emberdrive.so.debug)
