@@ -89,11 +89,13 @@ TEST(Exports, TheClapModuleExportsOnlyItsEntry) {
 }
 
 // Of those, it calls for memory, the parameter mapping and the spin lock's
-// yield, and nothing else.
+// yield, and nothing else; on aarch64 the compiler also copies and clears
+// the main thread's records (descriptions, a new instance) with memcpy and
+// memset.
 TEST(Exports, TheClapModuleCallsOnlyItsFewCFunctions) {
     if (EMBERDRIVE_TEST_MODULE_SANITIZED) GTEST_SKIP() << "a sanitized module also calls its sanitizers' runtimes";
     std::istringstream lines(output(std::string(EMBERDRIVE_TEST_NM) + " -D --undefined-only '" EMBERDRIVE_TEST_CLAP "'"));
-    const std::set<std::string> allowed = {"malloc", "free", "exp", "log", "sched_yield"};
+    const std::set<std::string> allowed = {"malloc", "free", "exp", "log", "sched_yield", "memcpy", "memset"};
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string type, name;
