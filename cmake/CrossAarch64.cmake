@@ -22,10 +22,8 @@ endif()
 
 # The macOS bundles, when this build makes them with an arm64 slice
 # (cmake/CrossMacos.cmake), for the aarch64 build's Mach-O loader to run in
-# the suites' macOS variants. Off until those variants pass there:
-# foundation.macos still finds the arm64 controller's record not handed
-# back to the heap at its last release.
-option(EMBERDRIVE_AARCH64_MACOS_SUITES "Run the macOS variants of the suites in the aarch64 build" OFF)
+# the suites' macOS variants, against the arm64 slice.
+option(EMBERDRIVE_AARCH64_MACOS_SUITES "Run the macOS variants of the suites in the aarch64 build" ON)
 set(aarch64_macos_args "")
 if(EMBERDRIVE_AARCH64_MACOS_SUITES AND DEFINED EMBERDRIVE_MACOS_BUNDLE AND arm64 IN_LIST macos_architectures)
   set(aarch64_macos_args

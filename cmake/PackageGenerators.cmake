@@ -31,7 +31,7 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
   set(CPACK_COMPONENTS_ALL ${CPACK_EMBERDRIVE_CROSS_COMPONENTS})
   set(CPACK_ARCHIVE_WINDOWS_FILE_NAME emberdrive-${version}-windows-x86_64)
-  set(CPACK_ARCHIVE_MACOS_FILE_NAME emberdrive-${version}-macos-x86_64)
+  set(CPACK_ARCHIVE_MACOS_FILE_NAME emberdrive-${version}-macos-x86_64-arm64)
 elseif(CPACK_GENERATOR STREQUAL "DEB")
   # One package per architecture, all named emberdrive, as Debian names them.
   set(CPACK_COMPONENTS_ALL "")

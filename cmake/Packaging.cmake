@@ -4,7 +4,7 @@
 #   emberdrive-<version>-linux-<architectures>.tar.gz   emberdrive.vst3 for Linux,
 #                                                       every architecture's module in it
 #   emberdrive-<version>-windows-x86_64.zip             emberdrive.vst3 for Windows
-#   emberdrive-<version>-macos-x86_64.zip               emberdrive.vst3 for macOS
+#   emberdrive-<version>-macos-x86_64-arm64.zip         emberdrive.vst3 for macOS, one universal file
 #   emberdrive_<version>_amd64.deb                      the Linux bundle in /usr/lib/vst3,
 #   emberdrive_<version>_arm64.deb                      each with its architecture's module
 #
