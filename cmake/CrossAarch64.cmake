@@ -25,10 +25,10 @@ endif()
 # the suites' macOS variants, against the arm64 slice.
 option(EMBERDRIVE_AARCH64_MACOS_SUITES "Run the macOS variants of the suites in the aarch64 build" ON)
 set(aarch64_macos_args "")
-if(EMBERDRIVE_AARCH64_MACOS_SUITES AND DEFINED EMBERDRIVE_MACOS_BUNDLE AND arm64 IN_LIST macos_architectures)
+if(EMBERDRIVE_AARCH64_MACOS_SUITES AND aarch64_tests AND DEFINED EMBERDRIVE_MACOS_BUNDLE
+   AND arm64 IN_LIST macos_architectures)
   set(aarch64_macos_args
     -DEMBERDRIVE_MACOS_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE}
-    -DEMBERDRIVE_MACOS_BINARY=${EMBERDRIVE_MACOS_BINARY}
     -DEMBERDRIVE_MACOS_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE})
 endif()
 
