@@ -1,6 +1,7 @@
 // emberhost describe: everything a host learns from a module before it
-// processes audio: the factory, each class in both detailed record forms,
-// and, from the objects themselves, the buses and the parameters.
+// processes audio. For a VST3 bundle (here): the factory, each class in both
+// detailed record forms, and, from the objects themselves, the buses and the
+// parameters. Other formats are described in describe_<format>.cpp.
 
 #include <cstdint>
 #include <cstdio>
@@ -17,26 +18,14 @@
 #include "host/result.h"
 #include "host/text.h"
 #include "tools/emberhost/commands.h"
+#include "tools/emberhost/describe_text.h"
+#include "tools/emberhost/formats.h"
 
 namespace {
-
-void line(int indent, const std::string& key, const std::string& value) {
-    std::printf("%*s%-24s %s\n", indent * 2, "", key.c_str(), value.c_str());
-}
-
-void heading(int indent, const std::string& title) { std::printf("%*s%s\n", indent * 2, "", title.c_str()); }
-
-std::string quoted(const std::string& text) { return "\"" + host::jsonEscaped(text) + "\""; }
 
 std::string hex32(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
-
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
     return text;
 }
 
@@ -220,7 +209,11 @@ int describeCommand(const Arguments& arguments) {
         std::fprintf(stderr, "usage: emberhost describe <bundle>\n");
         return exitUsage;
     }
-    std::unique_ptr<host::Module> module = loadNamedModule(arguments[0]);
+    return formatOf(arguments[0]).describe(arguments[0]);
+}
+
+int describeVst3(const std::string& path) {
+    std::unique_ptr<host::Module> module = loadNamedModule(path);
     if (!module) return exitFailure;
     heading(0, "module");
     line(1, "bundle", quoted(module->bundlePath()));

@@ -2,9 +2,10 @@
 // a host does, at the file's sample rate and in blocks of a chosen size, and
 // writes the result in the format the output's extension names. Every
 // channel of the file goes through a processor of its own, as independent
-// mono signals. Gain and Bias are given as plain values and turned into the
-// normalized values the processor takes by the bundle's own edit controller;
-// an automation file adds change points. The output replaces an existing
+// mono signals. Gain and Bias are given as plain values and turned into
+// normalized ones by the plug-in's own mapping (a VST3 bundle's edit
+// controller); an automation file adds change points. The bundle's format
+// side is in render_<format>.cpp. The output replaces an existing
 // file only when it is complete, so the input may be the output.
 
 #include <algorithm>
@@ -19,16 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "host/component.h"
-#include "host/edit_controller.h"
-#include "host/factory.h"
-#include "host/host_application.h"
-#include "host/module.h"
 #include "host/parameter_changes.h"
-#include "host/processor.h"
-#include "host/result.h"
-#include "host/text.h"
 #include "tools/emberhost/commands.h"
+#include "tools/emberhost/formats.h"
 #include "tools/emberhost/render_audio_file.h"
 #include "tools/emberhost/render_automation.h"
 #include "tools/emberhost/render_progress.h"
@@ -111,64 +105,23 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-// The parameters as the bundle's edit controller describes them.
-struct Parameter {
-    ParamID id;
-    std::string title;
-    double min, max;  // plain values at normalized 0 and 1
-};
+// A parameter by its title in any case, or by its ID in decimal or 0x hex.
+const RenderParameter* findParameter(const RenderPlugin& plugin, const std::string& name) {
+    for (const RenderParameter& p : plugin.parameters())
+        if (lowercase(p.title) == lowercase(name)) return &p;
+    char* end = nullptr;
+    const unsigned long long number = std::strtoull(name.c_str(), &end, 0);
+    if (name.empty() || *end != '\0') return nullptr;
+    for (const RenderParameter& p : plugin.parameters())
+        if (p.id == number) return &p;
+    return nullptr;
+}
 
-class Parameters {
-public:
-    bool load(const host::PluginFactory& factory, const host::Component& component, std::string* error) {
-        unsigned char cid[16] = {};
-        if (component.getControllerClassId(cid) != kResultOk) {
-            *error = "the processor names no edit controller";
-            return false;
-        }
-        Tuid id;
-        std::memcpy(id.bytes, cid, 16);
-        tresult result = kResultOk;
-        controller_ = host::EditController(factory.create<IEditController>(id, &result));
-        if (!controller_ || controller_.initialize(hostApplication_.context()) != kResultOk) {
-            *error = "the edit controller cannot be created (" + host::resultName(result) + ")";
-            return false;
-        }
-        for (int32_t i = 0; i < controller_.getParameterCount(); ++i) {
-            ParameterInfo info{};
-            if (controller_.getParameterInfo(i, &info) != kResultOk) continue;
-            list_.push_back({info.id, host::utf8(info.title), controller_.normalizedParamToPlain(info.id, 0.0),
-                             controller_.normalizedParamToPlain(info.id, 1.0)});
-        }
-        return true;
-    }
-    ~Parameters() {
-        if (controller_) controller_.terminate();
-    }
-
-    // A title in any case, or an ID in decimal or 0x hex.
-    const Parameter* find(const std::string& name) const {
-        for (const Parameter& p : list_)
-            if (lowercase(p.title) == lowercase(name)) return &p;
-        char* end = nullptr;
-        const unsigned long long number = std::strtoull(name.c_str(), &end, 0);
-        if (name.empty() || *end != '\0') return nullptr;
-        for (const Parameter& p : list_)
-            if (p.id == number) return &p;
-        return nullptr;
-    }
-
-    // The normalized value of a plain one, or nothing outside the range.
-    std::optional<double> normalized(const Parameter& p, double plain) const {
-        if (!(plain >= std::min(p.min, p.max) && plain <= std::max(p.min, p.max))) return std::nullopt;
-        return std::clamp(controller_.plainParamToNormalized(p.id, plain), 0.0, 1.0);
-    }
-
-private:
-    host::HostApplication hostApplication_;
-    host::EditController controller_;
-    std::vector<Parameter> list_;
-};
+// The normalized value of a plain one, or nothing outside the range.
+std::optional<double> normalizedInRange(const RenderPlugin& plugin, const RenderParameter& p, double plain) {
+    if (!(plain >= std::min(p.min, p.max) && plain <= std::max(p.min, p.max))) return std::nullopt;
+    return plugin.normalized(p, plain);
+}
 
 std::string number(double value) {
     char text[32];
@@ -186,26 +139,6 @@ int badValue(const std::string& message) {
     return exitUsage;
 }
 
-// One processor for one channel: started at the file's rate and settled on
-// the starting values, so the file does not begin with a glide.
-std::unique_ptr<host::Processor> startProcessor(const host::PluginFactory& factory, const Tuid& processorClass,
-                                                const host::ProcessorSetup& setup,
-                                                const std::vector<host::ParameterPoint>& start, std::string* error) {
-    std::unique_ptr<host::Processor> processor = host::Processor::create(factory, processorClass, error);
-    if (!processor) return nullptr;
-    const tresult result = processor->start(setup);
-    if (result != kResultOk) {
-        *error = "the processor does not start (" + host::resultName(result) + ")";
-        return nullptr;
-    }
-    const tresult settled = processor->settleOn(start);
-    if (settled != kResultOk) {
-        *error = "the processor does not settle on the starting values (" + host::resultName(settled) + ")";
-        return nullptr;
-    }
-    return processor;
-}
-
 // The input's channels to render, in output order: all, or the one
 // --channel names.
 int selectChannels(const RenderOptions& options, int fileChannels, std::vector<int>* rendered) {
@@ -217,46 +150,21 @@ int selectChannels(const RenderOptions& options, int fileChannels, std::vector<i
     return exitOk;
 }
 
-// The bundle's module, its processor class and its parameters. The members
-// go in reverse order: the controller, then the factory, then the module.
-struct Plugin {
-    std::unique_ptr<host::Module> module;
-    host::PluginFactory factory;
-    Tuid processorClass{};
-    Parameters parameters;
-};
-
-int openPlugin(const std::string& bundle, Plugin* plugin) {
-    std::string error;
-    plugin->module = host::Module::load(bundle, &error);
-    if (!plugin->module) return fail(error);
-    plugin->factory = plugin->module->factory();
-    const std::optional<Tuid> processorClass =
-        plugin->factory ? plugin->factory.classOfCategory("Audio Module Class") : std::nullopt;
-    if (!processorClass) return fail(bundle + ": no audio processor class");
-    plugin->processorClass = *processorClass;
-    // A processor names its edit controller, which describes the parameters.
-    std::unique_ptr<host::Processor> probe = host::Processor::create(plugin->factory, plugin->processorClass, &error);
-    if (!probe) return fail(error);
-    if (!plugin->parameters.load(plugin->factory, probe->component(), &error)) return fail(error);
-    return exitOk;
-}
-
 // The points at offset 0 that set --gain and --bias, each checked against
 // its parameter's range.
-int startingPoints(const RenderOptions& options, const Parameters& parameters,
+int startingPoints(const RenderOptions& options, const RenderPlugin& plugin,
                    std::vector<host::ParameterPoint>* start) {
     const struct {
         const char* name;
         const std::optional<std::string>& text;
     } given[] = {{"gain", options.gain}, {"bias", options.bias}};
     for (const auto& g : given) {
-        const Parameter* p = parameters.find(g.name);
+        const RenderParameter* p = findParameter(plugin, g.name);
         if (!p) return fail(options.bundle + ": no parameter '" + g.name + "'");
         if (!g.text) continue;
         double plain = 0.0;
         const std::optional<double> normalized =
-            parseNumber(*g.text, &plain) ? parameters.normalized(*p, plain) : std::nullopt;
+            parseNumber(*g.text, &plain) ? normalizedInRange(plugin, *p, plain) : std::nullopt;
         if (!normalized)
             return badValue("--" + std::string(g.name) + " takes a number from " + number(std::min(p->min, p->max)) +
                             " to " + number(std::max(p->min, p->max)) + " (" + p->title + "'s range), not '" +
@@ -266,13 +174,13 @@ int startingPoints(const RenderOptions& options, const Parameters& parameters,
     return exitOk;
 }
 
-// The points of --automation's file, parameters named as the controller
+// The points of --automation's file, parameters named as the plug-in
 // names them; none without the option.
-int loadAutomation(const RenderOptions& options, const Parameters& parameters,
+int loadAutomation(const RenderOptions& options, const RenderPlugin& plugin,
                    std::vector<AutomationPoint>* automation) {
     if (options.automation.empty()) return exitOk;
     const ParameterResolver resolve = [&](const std::string& name) -> std::optional<ParamID> {
-        const Parameter* p = parameters.find(name);
+        const RenderParameter* p = findParameter(plugin, name);
         return p ? std::optional<ParamID>(p->id) : std::nullopt;
     };
     std::string error;
@@ -280,13 +188,14 @@ int loadAutomation(const RenderOptions& options, const Parameters& parameters,
     return exitOk;
 }
 
-// One started processor for each rendered channel.
-int startProcessors(const Plugin& plugin, const host::ProcessorSetup& setup,
+// One processor for each rendered channel, started at the file's rate and
+// settled on the starting values, so the file does not begin with a glide.
+int startProcessors(const RenderPlugin& plugin, int sampleRate, int32_t maxBlock,
                     const std::vector<host::ParameterPoint>& start, size_t count,
-                    std::vector<std::unique_ptr<host::Processor>>* processors) {
+                    std::vector<std::unique_ptr<RenderChannel>>* processors) {
     std::string error;
     for (size_t c = 0; c < count; ++c) {
-        processors->push_back(startProcessor(plugin.factory, plugin.processorClass, setup, start, &error));
+        processors->push_back(plugin.start(sampleRate, maxBlock, start, &error));
         if (!processors->back()) return fail(error);
     }
     return exitOk;
@@ -296,7 +205,7 @@ int startProcessors(const Plugin& plugin, const host::ProcessorSetup& setup,
 // processor with the block's automation and writes the output; `done`
 // counts the samples per channel.
 int renderBlocks(SoundFileReader& input, SoundFileWriter& output, int32_t blockSize, const std::vector<int>& rendered,
-                 const std::vector<std::unique_ptr<host::Processor>>& processors,
+                 const std::vector<std::unique_ptr<RenderChannel>>& processors,
                  const std::vector<AutomationPoint>& automation, int64_t* done) {
     const int fileChannels = input.channels();
     const int outChannels = static_cast<int>(rendered.size());
@@ -312,10 +221,8 @@ int renderBlocks(SoundFileReader& input, SoundFileWriter& output, int32_t blockS
         const std::vector<host::ParameterPoint> points = cursor.block(*done, static_cast<int32_t>(count));
         for (size_t o = 0; o < rendered.size(); ++o) {
             for (int64_t i = 0; i < count; ++i) in[i] = fileIn[i * fileChannels + rendered[o]];
-            host::ParameterChanges changes(points);
-            const tresult result =
-                processors[o]->process(in.data(), out.data(), static_cast<int32_t>(count), changes.changes());
-            if (result != kResultOk) return fail("process answers " + host::resultName(result));
+            if (!processors[o]->process(in.data(), out.data(), static_cast<int32_t>(count), points, &error))
+                return fail(error);
             for (int64_t i = 0; i < count; ++i) fileOut[i * outChannels + o] = out[i];
         }
         if (!output.write(fileOut.data(), count, &error)) return fail(error);
@@ -348,19 +255,17 @@ int renderCommand(const Arguments& arguments) {
     std::vector<int> rendered;
     if (const int code = selectChannels(options, input->channels(), &rendered); code != exitOk) return code;
 
-    Plugin plugin;
-    if (const int code = openPlugin(options.bundle, &plugin); code != exitOk) return code;
+    const std::unique_ptr<RenderPlugin> plugin = formatOf(options.bundle).openForRender(options.bundle, &error);
+    if (!plugin) return fail(error);
     std::vector<host::ParameterPoint> start;
-    if (const int code = startingPoints(options, plugin.parameters, &start); code != exitOk) return code;
+    if (const int code = startingPoints(options, *plugin, &start); code != exitOk) return code;
     std::vector<AutomationPoint> automation;
-    if (const int code = loadAutomation(options, plugin.parameters, &automation); code != exitOk) return code;
+    if (const int code = loadAutomation(options, *plugin, &automation); code != exitOk) return code;
 
-    host::ProcessorSetup setup;
-    setup.sampleRate = input->sampleRate();
-    setup.maxSamplesPerBlock = options.block;
-    setup.processMode = kOffline;
-    std::vector<std::unique_ptr<host::Processor>> processors;
-    if (const int code = startProcessors(plugin, setup, start, rendered.size(), &processors); code != exitOk)
+    std::vector<std::unique_ptr<RenderChannel>> processors;
+    if (const int code = startProcessors(*plugin, input->sampleRate(), options.block, start, rendered.size(),
+                                         &processors);
+        code != exitOk)
         return code;
 
     const int outChannels = static_cast<int>(rendered.size());

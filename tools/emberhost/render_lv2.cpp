@@ -1,0 +1,140 @@
+// emberhost render's LV2 side, through the host library's lilv wrapper: the
+// bundle's control inputs are the parameters (their port indices standing
+// in for IDs), mapped from normalized values with the Turtle's ranges as the
+// VST3 processor maps them, so both formats get the same plain values.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/lv2/lv2_plugin.h"
+#include "tools/emberhost/formats.h"
+
+namespace {
+
+struct Control {
+    uint32_t port;
+    double min, max;
+};
+
+// The plain value of a normalized one, in the VST3 processor's arithmetic.
+float plainValue(const Control& control, double normalized) {
+    const double scaled = normalized * (control.max - control.min);
+    return static_cast<float>(scaled + control.min);
+}
+
+class Lv2Channel : public RenderChannel {
+public:
+    Lv2Channel(std::unique_ptr<host::lv2::Instance> instance, const std::vector<Control>& controls,
+               std::vector<float> values, uint32_t inputPort, uint32_t outputPort)
+        : instance_(std::move(instance)), controls_(controls), values_(std::move(values)),
+          inputPort_(inputPort), outputPort_(outputPort) {}
+
+    // As a VST3 processor takes a block's points: per parameter, its first
+    // point if it lies at offset 0 before the block, and its last point if
+    // it lies inside the block after it (here: before the next block).
+    bool process(const float* input, float* output, int32_t count, const std::vector<host::ParameterPoint>& points,
+                 std::string*) override {
+        for (size_t c = 0; c < controls_.size(); ++c) {
+            const host::ParameterPoint* first = nullptr;
+            for (const host::ParameterPoint& point : points)
+                if (point.id == controls_[c].port && !first) first = &point;
+            if (first && first->offset == 0) values_[c] = plainValue(controls_[c], first->value);
+        }
+        instance_->connect(inputPort_, const_cast<float*>(input));
+        instance_->connect(outputPort_, output);
+        instance_->run(static_cast<uint32_t>(count));
+        for (size_t c = 0; c < controls_.size(); ++c) {
+            const host::ParameterPoint* last = nullptr;
+            for (const host::ParameterPoint& point : points)
+                if (point.id == controls_[c].port) last = &point;
+            if (last && last->offset > 0) values_[c] = plainValue(controls_[c], last->value);
+        }
+        return true;
+    }
+
+    // Every port connected (the control ports to the values, which never
+    // move again), then activated: an LV2 plug-in settles on the control
+    // values it finds there.
+    void activate() {
+        for (size_t c = 0; c < controls_.size(); ++c) instance_->connect(controls_[c].port, &values_[c]);
+        instance_->connect(inputPort_, &scratch_);
+        instance_->connect(outputPort_, &scratch_);
+        instance_->activate();
+    }
+
+private:
+    std::unique_ptr<host::lv2::Instance> instance_;
+    const std::vector<Control>& controls_;
+    std::vector<float> values_;
+    uint32_t inputPort_, outputPort_;
+    float scratch_ = 0.0f;
+};
+
+class Lv2Plugin : public RenderPlugin {
+public:
+    bool open(const std::string& path, std::string* error) {
+        plugin_ = host::lv2::Plugin::load(path, error);
+        if (!plugin_) return false;
+        int inputs = 0, outputs = 0;
+        for (const host::lv2::Port& port : plugin_->ports()) {
+            if (port.kind == host::lv2::Port::Kind::audio) {
+                (port.input ? inputPort_ : outputPort_) = port.index;
+                ++(port.input ? inputs : outputs);
+            } else if (port.kind == host::lv2::Port::Kind::control && port.input) {
+                if (!port.minimum || !port.maximum || !port.defaultValue) {
+                    *error = path + ": control port '" + port.symbol + "' has no range or default";
+                    return false;
+                }
+                controls_.push_back({port.index, *port.minimum, *port.maximum});
+                defaults_.push_back(static_cast<float>(*port.defaultValue));
+                parameters_.push_back({port.index, port.name, *port.minimum, *port.maximum});
+            } else {
+                *error = path + ": port '" + port.symbol + "' is neither audio nor a control input";
+                return false;
+            }
+        }
+        if (inputs != 1 || outputs != 1) {
+            *error = path + ": not a mono effect (" + std::to_string(inputs) + " audio inputs, " +
+                     std::to_string(outputs) + " audio outputs)";
+            return false;
+        }
+        return true;
+    }
+
+    double normalized(const RenderParameter& parameter, double plain) const override {
+        return (plain - parameter.min) / (parameter.max - parameter.min);
+    }
+
+    std::unique_ptr<RenderChannel> start(int sampleRate, int32_t, const std::vector<host::ParameterPoint>& start,
+                                         std::string* error) const override {
+        std::unique_ptr<host::lv2::Instance> instance = plugin_->instantiate(sampleRate);
+        if (!instance) {
+            *error = plugin_->uri() + " refuses to instantiate at " + std::to_string(sampleRate) + " Hz";
+            return nullptr;
+        }
+        std::vector<float> values = defaults_;
+        for (const host::ParameterPoint& point : start)
+            for (size_t c = 0; c < controls_.size(); ++c)
+                if (point.id == controls_[c].port) values[c] = plainValue(controls_[c], point.value);
+        auto channel = std::make_unique<Lv2Channel>(std::move(instance), controls_, std::move(values), inputPort_,
+                                                    outputPort_);
+        channel->activate();
+        return channel;
+    }
+
+private:
+    std::unique_ptr<host::lv2::Plugin> plugin_;
+    std::vector<Control> controls_;
+    std::vector<float> defaults_;
+    uint32_t inputPort_ = 0, outputPort_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderPlugin> openLv2ForRender(const std::string& path, std::string* error) {
+    auto plugin = std::make_unique<Lv2Plugin>();
+    if (!plugin->open(path, error)) return nullptr;
+    return plugin;
+}
