@@ -6,8 +6,10 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ binutils libsndfile1-dev
                 clang lld llvm g++-mingw-w64-x86-64 nsis
-                g++-aarch64-linux-gnu libc6-dev-arm64-cross)
-test_packages=(libgtest-dev libgmock-dev googletest wine wine64 ardour libclang-rt-dev qemu-user zam-plugins)
+                g++-aarch64-linux-gnu libc6-dev-arm64-cross
+                lv2-dev liblilv-dev pkg-config)
+test_packages=(libgtest-dev libgmock-dev googletest wine wine64 ardour libclang-rt-dev qemu-user zam-plugins
+               sordi lilv-utils)
 picture_packages=(python3-numpy python3-matplotlib)
 
 packages=("${build_packages[@]}")

@@ -6,17 +6,20 @@
 # 3. a region of a test signal (sweep, silence, noise) is exported through the
 #    master bus as float WAV and compared sample for sample with emberhost's
 #    render of the same signal and values, and with the digest of the
-#    expected output.
+#    expected output;
+# 4. given an LV2 bundle, each session is made and exported once more with
+#    the LV2 plug-in (found on LV2_PATH) in the VST3's place, and the export
+#    must equal the VST3's.
 # Ardour hands the values over as one change point at offset 0 of its first
 # block, after the defaults were settled at activation, and runs silence
 # before the range; emberhost gets the same: a second of silence, the values
 # as automation at sample 0, and its lead-in is cut off before comparing.
 #
-# Usage: scan_and_render.sh BUNDLE EMBERHOST HELPER WORK_FOLDER
+# Usage: scan_and_render.sh BUNDLE EMBERHOST HELPER WORK_FOLDER [LV2_BUNDLE LV2_URI]
 # Exits 77 (skipped) when Ardour is not installed. Written against Ardour 7.3
 # (Debian 12); the tools of a later major version are used the same way.
 set -euo pipefail
-bundle=$1 emberhost=$2 helper=$3 work=$4
+bundle=$1 emberhost=$2 helper=$3 work=$4 lv2_bundle=${5:-} lv2_uri=${6:-}
 
 lua_tool=$(compgen -c | grep -E '^ardour[0-9]+-lua$' | sort -V | tail -n 1 || true)
 major=${lua_tool//[!0-9]/}
@@ -46,6 +49,11 @@ mkdir -p "$work/home" "$work/vst3"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
        XDG_DATA_HOME=$work/home/.local/share VST3_PATH=$work/vst3
 cp -r "$bundle" "$work/vst3/emberdrive.vst3"
+if [[ -n $lv2_bundle ]]; then
+  mkdir -p "$work/lv2"
+  cp -r "$lv2_bundle" "$work/lv2/emberdrive.lv2"
+  export LV2_PATH=$work/lv2
+fi
 module=$work/vst3/emberdrive.vst3/Contents/x86_64-linux/emberdrive.so
 # The cache entry counts only for a module older than it, to the second.
 touch -d "@$(( $(date +%s) - 10 ))" "$module"
@@ -66,31 +74,41 @@ done
 "$helper" signal "$work/signal.wav"
 frames=$("$helper" frames "$work/signal.wav")
 
-case_number=0
-for setting in "${settings[@]}"; do
-  read -r gain bias digest <<<"$setting"
-  case_number=$((case_number + 1))
-  name=case$case_number
-  session=$work/$name
-  echo "== Gain $gain, Bias $bias"
+# ardour_export FORMAT NAME GAIN BIAS: a new session NAME with the plug-in
+# in FORMAT (VST3 or LV2) on a mono track at the values, the signal as a
+# region, exported to $work/NAME-ardour.wav.
+ardour_export() {
+  local format=$1 name=$2 gain=$3 bias=$4
+  local session=$work/$name plugin_name=$class_name
+  [[ $format == LV2 ]] && plugin_name=$lv2_uri
   # One session per interpreter, references dropped before closing, the
   # output connected by hand (auto-connect may come too late for the save),
   # and time for the values to reach the processor before its state is saved.
+  # An LV2 plug-in's audio ports are parameters to Ardour too: only the
+  # controls are listed.
   cat >"$work/$name.lua" <<LUA
 local s = load_session("$session", "$name")
 if not s then print("no session") os.exit(1) end
 local tracks = s:new_audio_track(1, 1, nil, 1, "emberdrive", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 local track = tracks:front()
-local p = ARDOUR.LuaAPI.new_plugin(s, "$class_name", ARDOUR.PluginType.VST3, "")
+local p = ARDOUR.LuaAPI.new_plugin(s, "$plugin_name", ARDOUR.PluginType.$format, "")
 if p:isnil() then print("plugin not found") else
   track:add_processor_by_index(p, 0, nil, true)
   local plugin = p:to_insert():plugin(0)
-  print(string.format("plugin %s parameters %d", plugin:name(), plugin:parameter_count()))
+  local controls = 0
   for j = 0, plugin:parameter_count() - 1 do
-    local _, t = plugin:get_parameter_descriptor(j, ARDOUR.ParameterDescriptor())
-    local d = t[2]
-    print(string.format("parameter %d %s lower %g upper %g default %g automatable %s", j, plugin:parameter_label(j),
-          d.lower, d.upper, d.normal, tostring(plugin:parameter_is_control(j) and plugin:parameter_is_input(j))))
+    if plugin:parameter_is_control(j) then controls = controls + 1 end
+  end
+  print(string.format("plugin %s parameters %d", plugin:name(), controls))
+  local n = 0
+  for j = 0, plugin:parameter_count() - 1 do
+    if plugin:parameter_is_control(j) then
+      local _, t = plugin:get_parameter_descriptor(j, ARDOUR.ParameterDescriptor())
+      local d = t[2]
+      print(string.format("parameter %d %s lower %g upper %g default %g automatable %s", n, plugin:parameter_label(j),
+            d.lower, d.upper, d.normal, tostring(plugin:parameter_is_control(j) and plugin:parameter_is_input(j))))
+      n = n + 1
+    end
   end
   ARDOUR.LuaAPI.set_processor_param(p, 0, $gain)
   ARDOUR.LuaAPI.set_processor_param(p, 1, $bias)
@@ -115,7 +133,7 @@ LUA
   done
   grep -E '^(plugin|parameter) ' "$work/$name-lua.log" >"$work/$name-parameters.txt" || true
   cat "$work/$name-parameters.txt"
-  diff -u - "$work/$name-parameters.txt" <<EXPECTED || fail "Ardour sees other parameters"
+  diff -u - "$work/$name-parameters.txt" <<EXPECTED || fail "Ardour sees other parameters through the $format"
 plugin $class_name parameters 2
 parameter 0 Gain lower 0.1 upper 10 default 1 automatable true
 parameter 1 Bias lower -2.5 upper 2.5 default 0 automatable true
@@ -129,7 +147,7 @@ EXPECTED
   # The exporter sometimes aborts in its graph and still answers 0, and now
   # and then, on a loaded machine, its process threads wait for each other
   # for ever: give it a time limit and retry.
-  exported=$work/$name-ardour.wav
+  local exported=$work/$name-ardour.wav
   for attempt in 1 2 3; do
     rm -f "$exported"
     timeout --kill-after=10 300 ardour$major-export -b float -s $rate -o "$exported" "$session" $name \
@@ -138,6 +156,16 @@ EXPECTED
     echo "export attempt $attempt gave no complete file"
     [[ $attempt -lt 3 ]] || { cat "$work/$name-export.log"; fail "ardour$major-export failed three times"; }
   done
+}
+
+case_number=0
+for setting in "${settings[@]}"; do
+  read -r gain bias digest <<<"$setting"
+  case_number=$((case_number + 1))
+  name=case$case_number
+  echo "== Gain $gain, Bias $bias"
+  ardour_export VST3 $name "$gain" "$bias"
+  exported=$work/$name-ardour.wav
 
   "$helper" lead-in "$work/signal.wav" "$work/$name-lead-in.wav" $lead_in
   "$helper" automation "$bundle" "$gain" "$bias" "$work/$name-automation.txt"
@@ -148,5 +176,13 @@ EXPECTED
   exported_digest=$("$helper" digest "$exported")
   [[ $exported_digest == "$digest" ]] ||
     fail "the export at Gain $gain, Bias $bias has digest $exported_digest, not $digest: the plug-in's output changed"
+
+  # The same session through the LV2 plug-in gives the same export.
+  if [[ -n $lv2_bundle ]]; then
+    echo "== Gain $gain, Bias $bias through the LV2"
+    ardour_export LV2 ${name}lv2 "$gain" "$bias"
+    "$helper" compare "$work/${name}lv2-ardour.wav" "$exported" 0 ||
+      fail "Ardour's export through the LV2 differs from the one through the VST3 at Gain $gain, Bias $bias"
+  fi
 done
-echo "Ardour and emberhost agree"
+echo "Ardour and emberhost agree${lv2_bundle:+, through the VST3 and the LV2}"
