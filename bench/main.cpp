@@ -29,6 +29,12 @@
 #include "host/processor.h"
 #include "timing.h"
 
+#if EMBERDRIVE_BENCH_LV2
+#include <lv2/core/lv2.h>
+
+#include "host/lv2/lv2_plugin.h"
+#endif
+
 namespace {
 
 constexpr double sampleRate = 48000.0;
@@ -136,6 +142,59 @@ void runThrough(Instance& instance, const std::vector<float>& input, std::vector
     }
     instance.changes().clear();
 }
+
+#if EMBERDRIVE_BENCH_LV2
+// One instance of the LV2 bundle, at Gain 4 and Bias 0.5 as the processors,
+// run through its descriptor as an LV2 host runs it: the control values are
+// the host's floats, read by run() at every block.
+class Lv2Instance {
+public:
+    explicit Lv2Instance(const host::lv2::Plugin& plugin) {
+        instance_ = plugin.instantiate(sampleRate);
+        if (!instance_) {
+            std::fprintf(stderr, "emberdrive-bench: the LV2 plug-in does not instantiate\n");
+            std::exit(1);
+        }
+        gainPort_ = plugin.port("gain")->index;
+        instance_->connect(gainPort_, &gain_);
+        instance_->connect(plugin.port("bias")->index, &bias_);
+        inputPort_ = plugin.port("in")->index;
+        outputPort_ = plugin.port("out")->index;
+        instance_->connect(inputPort_, &gain_);
+        instance_->connect(outputPort_, &scratch_);
+        instance_->activate();
+        descriptor_ = instance_->descriptor();
+        handle_ = instance_->handle();
+    }
+
+    void setGain(double normalized) { gain_ = static_cast<float>(0.1 + 9.9 * normalized); }
+
+    void run(const float* input, float* output, uint32_t samples) {
+        descriptor_->connect_port(handle_, inputPort_, const_cast<float*>(input));
+        descriptor_->connect_port(handle_, outputPort_, output);
+        descriptor_->run(handle_, samples);
+    }
+
+private:
+    std::unique_ptr<host::lv2::Instance> instance_;
+    const LV2_Descriptor* descriptor_ = nullptr;
+    void* handle_ = nullptr;
+    uint32_t gainPort_ = 0, inputPort_ = 0, outputPort_ = 0;
+    float gain_ = 4.0f, bias_ = 0.5f, scratch_ = 0.0f;
+};
+
+// The same as runThrough, through LV2's run().
+void runThroughLv2(Lv2Instance& instance, const std::vector<float>& input, std::vector<float>& output,
+                   uint32_t block, Automation automation) {
+    const uint64_t blocks = input.size() / block;
+    for (uint64_t b = 0; b < blocks; ++b) {
+        if (automation != Automation::settled) instance.setGain(gainFor(automation, b, blocks));
+        const size_t at = b * block;
+        instance.run(input.data() + at, output.data() + at, block);
+    }
+    instance.setGain(gainFour);
+}
+#endif
 
 using EngineProcess = void (*)(Engine*, const float*, float*, uint32_t);
 
@@ -377,6 +436,27 @@ int main(int argc, char** argv) {
         table.measured("process() of 0 samples, host not flushing", "ns", samples,
                        [&, edges] { return notFlushingHost([&] { return timeOnce(edges); }); });
     }
+
+#if EMBERDRIVE_BENCH_LV2
+    // The LV2 plug-in's run() beside process(), at the same blocks.
+    const std::unique_ptr<host::lv2::Plugin> lv2 = host::lv2::Plugin::load(EMBERDRIVE_BENCH_LV2_BUNDLE, &error);
+    if (!lv2) {
+        std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<std::unique_ptr<Lv2Instance>> lv2Instances;
+    for (const Automation automation : {Automation::settled, Automation::ramp}) {
+        for (const uint32_t block : {64u, 512u}) {
+            lv2Instances.push_back(std::make_unique<Lv2Instance>(*lv2));
+            Lv2Instance* it = lv2Instances.back().get();
+            table.perSample("LV2 run() " + std::string(name(automation)) + ", block " + std::to_string(block),
+                            [&, it, block, automation] {
+                                return timeOnce([&] { runThroughLv2(*it, input, output, block, automation); }) /
+                                       samples;
+                            });
+        }
+    }
+#endif
 
     // The engine alone: fused, in the build engineProcess chooses here and in
     // the x86-64 baseline build, and stage by stage.
