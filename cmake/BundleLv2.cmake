@@ -4,7 +4,8 @@
 # module emberdrive.so, exporting lv2_descriptor alone and depending on
 # nothing but the C runtime and math library, and the two Turtle files,
 # which the executable target <turtle writer> writes into the folder it is
-# given. Linux only. Its debug information goes to <parent dir>/debug/lv2.
+# given (with "", the caller puts them there). Linux only. Its debug
+# information goes to <parent dir>/debug/lv2.
 include(${CMAKE_CURRENT_LIST_DIR}/Reproducible.cmake)
 
 function(emberdrive_add_lv2_module target parent turtle_writer)
@@ -29,6 +30,9 @@ function(emberdrive_add_lv2_module target parent turtle_writer)
   file(MAKE_DIRECTORY ${parent}/debug/lv2)
   emberdrive_reproducible_module(${target} ${parent}/debug/lv2)
 
+  if(turtle_writer STREQUAL "")
+    return()
+  endif()
   add_custom_command(OUTPUT ${bundle}/manifest.ttl ${bundle}/emberdrive.ttl
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}
     COMMAND ${turtle_writer} ${bundle}
