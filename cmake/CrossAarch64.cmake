@@ -66,6 +66,19 @@ add_custom_target(emberdrive_aarch64_in_bundle ALL
   COMMENT "Putting the aarch64 module into the bundle"
   VERBATIM)
 
+# The aarch64 LV2 bundle: the inner build's module beside this build's
+# Turtle, which is the same for every processor. An LV2 bundle names one
+# binary, so each processor has a bundle of its own.
+if(TARGET emberdrive_lv2_module)
+  set(EMBERDRIVE_AARCH64_LV2_BUNDLE_DIR ${aarch64_dir}/emberdrive.lv2 CACHE INTERNAL "The aarch64 LV2 bundle")
+  add_custom_target(emberdrive_aarch64_lv2_bundle ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${EMBERDRIVE_LV2_BUNDLE_DIR}/manifest.ttl
+            ${EMBERDRIVE_LV2_BUNDLE_DIR}/emberdrive.ttl ${EMBERDRIVE_AARCH64_LV2_BUNDLE_DIR}
+    DEPENDS emberdrive_aarch64 emberdrive_lv2_module
+    COMMENT "Putting the Turtle into the aarch64 LV2 bundle"
+    VERBATIM)
+endif()
+
 # The aarch64 build's programs run side by side, as many as there are cores
 # but no more than four; the outer run counts them as that many processors.
 if(aarch64_tests)
