@@ -95,7 +95,7 @@ std::vector<float> slice(const std::vector<float>& samples, size_t start, size_t
 
 TEST(Instantiate, RefusesExactlyTheRatesTheVst3SetUpRefuses) {
     const double rates[] = {48000, 44100, 1234.5678, 0, -48000, std::nan(""), INFINITY, -INFINITY,
-                            1e-45, FLT_MIN, FLT_MIN / 2, 1.40209344e9, 1.40209357e9, 1e39};
+                            1e-45, FLT_MIN, FLT_MIN / 2, 858857, 859192.9375, 1.40209344e9, 1e39};
     for (const double rate : rates) {
         auto vst3 = processor::createProcessor();
         ASSERT_EQ(vst3->initialize(), kResultOk);
