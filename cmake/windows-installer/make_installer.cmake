@@ -3,18 +3,18 @@
 # Windows bundles, with their fixed modes and times, makes from them
 # emberdrive-<version>-windows-x86_64-setup.exe beside the packages.
 #
-# Every staged Windows component (a folder windows*) is installed by what it
-# holds: a bundle emberdrive.vst3 into the common VST3 folder, a file
-# emberdrive.clap into the common CLAP folder. Anything else stops the
+# Every staged Windows component (a folder with windows in its name) is
+# installed by what it holds: a bundle emberdrive.vst3 into the common VST3
+# folder, a file emberdrive.clap into the common CLAP folder. Anything else stops the
 # packing, so that a new format is given its folder here.
 if(NOT CPACK_GENERATOR STREQUAL "ZIP" OR NOT CPACK_EMBERDRIVE_MAKENSIS)
   return()
 endif()
-file(GLOB components LIST_DIRECTORIES true ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/windows*)
+file(GLOB components LIST_DIRECTORIES true ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*windows*)
 if(NOT components)
   return()
 endif()
-set(work ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/windows-installer)
+set(work ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/nsis-includes)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
 
@@ -25,7 +25,7 @@ set(uninstall_folders "")
 # Windows path of the item.
 function(add_item item target)
   if(IS_DIRECTORY ${item})
-    set(uninstall_folders "${target};${uninstall_folders}")
+    list(PREPEND uninstall_folders "${target}")
     string(APPEND install_lines "CreateDirectory \"${target}\"\n")
     file(GLOB children LIST_DIRECTORIES true ${item}/*)
     list(SORT children)
@@ -60,7 +60,6 @@ foreach(component IN LISTS components)
     endif()
   endforeach()
 endforeach()
-list(REMOVE_ITEM uninstall_folders "")
 set(uninstall_lines "${uninstall_files}")
 foreach(folder IN LISTS uninstall_folders)
   string(APPEND uninstall_lines "RMDir \"${folder}\"\n")

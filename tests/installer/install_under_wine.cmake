@@ -75,14 +75,20 @@ function(plugin_paths result)
   set(${result} "${paths}" PARENT_SCOPE)
 endfunction()
 
-# What this version's installer must put where hosts look: the Windows zip,
-# unpacked, each top-level item under its format's folder.
+# What this version's installer must put where hosts look: the Windows
+# zips, unpacked, each top-level item under its format's folder.
 run(COMMAND ${CPACK} -G ZIP --config ${CONFIG} -B ${WORK}/packages)
 set(installer ${WORK}/packages/emberdrive-${VERSION}-windows-x86_64-setup.exe)
 if(NOT EXISTS ${installer})
   message(FATAL_ERROR "cpack made no ${installer}")
 endif()
-file(ARCHIVE_EXTRACT INPUT ${WORK}/packages/emberdrive-${VERSION}-windows-x86_64.zip DESTINATION ${WORK}/zip)
+file(GLOB windows_zips ${WORK}/packages/*windows*.zip)
+if(NOT windows_zips)
+  message(FATAL_ERROR "cpack made no Windows zip")
+endif()
+foreach(zip IN LISTS windows_zips)
+  file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${WORK}/zip)
+endforeach()
 file(GLOB_RECURSE shipped RELATIVE ${WORK}/zip ${WORK}/zip/*)
 set(expected "")
 foreach(file IN LISTS shipped)
@@ -130,7 +136,7 @@ run(COMMAND ${wine_env} ${WINE} wineboot --init)
 run(COMMAND ${wine_env} ${WINESERVER} -w)
 
 # An older version: the same script and the same files, one more.
-file(GLOB stage LIST_DIRECTORIES true ${WORK}/packages/_CPack_Packages/*/ZIP/*/windows-installer)
+file(GLOB stage LIST_DIRECTORIES true ${WORK}/packages/_CPack_Packages/*/ZIP/*/nsis-includes)
 file(MAKE_DIRECTORY ${WORK}/older)
 file(READ ${stage}/install_files.nsh install_lines)
 file(READ ${stage}/uninstall_files.nsh uninstall_lines)
