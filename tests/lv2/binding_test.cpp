@@ -1,7 +1,10 @@
-// The LV2 binding's behaviour, through lilv as hosts load it, against the
-// VST3 processor of the same build: the same rates refused, the same bits
-// settled and while gliding, controls clamped, NaN refused, in place, the
-// host's float environment kept, and calls no good host makes survived.
+// The LV2 binding's behaviour against the VST3 processor of the same build:
+// the same rates refused, the same bits settled and while gliding, controls
+// clamped, NaN refused, in place, the host's float environment kept, and
+// calls no good host makes survived. The module is opened as every LV2 host
+// ends up calling it, through lv2_descriptor, so the suite also runs in the
+// aarch64 build (under qemu), where there is no lilv; the Turtle's side is
+// lilv's, in the third-party tests beside this one.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -14,13 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "host/lv2/lv2_plugin.h"
+#include "lv2/ports.h"
 #include "params/parameters.h"
 #include "processor_support.h"
+#include "tests/support/float_register.h"
 
-#if defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
 
 namespace {
 
@@ -32,38 +33,54 @@ const std::vector<float>& input() {
     return signal;
 }
 
-const host::lv2::Plugin& plugin() {
-    static const std::unique_ptr<host::lv2::Plugin> loaded = [] {
-        std::string error;
-        auto p = host::lv2::Plugin::load(EMBERDRIVE_LV2_BUNDLE, &error);
-        if (!p) ADD_FAILURE() << error;
-        return p;
-    }();
-    if (!loaded) std::abort();
-    return *loaded;
+using LibraryEntry = const LV2_Descriptor* (*)(uint32_t);
+
+// The module's entry, opened once per program and kept open.
+LibraryEntry entry() {
+    static void* module = dlopen(EMBERDRIVE_LV2_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        ADD_FAILURE() << dlerror();
+        std::abort();
+    }
+    static const auto found = reinterpret_cast<LibraryEntry>(dlsym(module, "lv2_descriptor"));
+    if (!found || !found(0)) {
+        ADD_FAILURE() << EMBERDRIVE_LV2_MODULE << " has no lv2_descriptor(0)";
+        std::abort();
+    }
+    return found;
 }
 
-uint32_t portOf(const char* symbol) {
-    const host::lv2::Port* port = plugin().port(symbol);
-    EXPECT_NE(port, nullptr) << symbol;
-    return port ? port->index : 0;
-}
+const LV2_Descriptor* descriptor() { return entry()(0); }
 
-// An instance with its own control values, run in blocks as a host runs it.
+constexpr uint32_t gainPort = kLv2PortFirstControl + 0;  // data positions: Gain 0, Bias 1
+constexpr uint32_t biasPort = kLv2PortFirstControl + 1;
+
+// An instance with its own control values, run in blocks as a host runs it:
+// instantiated with no host feature, every port connected, then activated.
 class Instance {
 public:
     explicit Instance(double rate = 48000, float gain = 1.0f, float bias = 0.0f) : gain_(gain), bias_(bias) {
-        instance_ = plugin().instantiate(rate);
-        if (!instance_) return;
-        instance_->connect(portOf("gain"), &gain_);
-        instance_->connect(portOf("bias"), &bias_);
-        instance_->connect(portOf("in"), &scratch_);
-        instance_->connect(portOf("out"), &scratch_);
-        instance_->activate();
+        handle_ = d()->instantiate(d(), rate, EMBERDRIVE_LV2_BUNDLE, nullptr);
+        if (!handle_) return;
+        connect(gainPort, &gain_);
+        connect(biasPort, &bias_);
+        connect(kLv2PortInput, &scratch_);
+        connect(kLv2PortOutput, &scratch_);
+        d()->activate(handle_);
     }
-    explicit operator bool() const { return instance_ != nullptr; }
-    host::lv2::Instance& lv2() { return *instance_; }
+    ~Instance() {
+        if (!handle_) return;
+        d()->deactivate(handle_);
+        d()->cleanup(handle_);
+    }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+    explicit operator bool() const { return handle_ != nullptr; }
+    LV2_Handle handle() const { return handle_; }
+    static const LV2_Descriptor* d() { return descriptor(); }
 
+    void connect(uint32_t port, void* data) { d()->connect_port(handle_, port, data); }
+    void runBlock(uint32_t samples) { d()->run(handle_, samples); }
     void set(float gain, float bias) {
         gain_ = gain;
         bias_ = bias;
@@ -72,16 +89,16 @@ public:
         std::vector<float> out(in.size(), processor::unwritten);
         for (size_t start = 0; start < in.size(); start += block) {
             const size_t count = std::min(block, in.size() - start);
-            instance_->connect(portOf("in"), const_cast<float*>(in.data() + start));
-            instance_->connect(portOf("out"), out.data() + start);
-            instance_->run(static_cast<uint32_t>(count));
+            connect(kLv2PortInput, const_cast<float*>(in.data() + start));
+            connect(kLv2PortOutput, out.data() + start);
+            runBlock(static_cast<uint32_t>(count));
         }
         return out;
     }
 
 private:
     float gain_, bias_, scratch_ = 0.0f;
-    std::unique_ptr<host::lv2::Instance> instance_;
+    LV2_Handle handle_ = nullptr;
 };
 
 std::vector<float> vst3Settled(double rate, double gain, double bias, const std::vector<processor::Automation>& changes = {}) {
@@ -102,7 +119,9 @@ TEST(Instantiate, RefusesExactlyTheRatesTheVst3SetUpRefuses) {
         host::ProcessorSetup setup;
         setup.sampleRate = rate;
         const bool vst3Accepts = vst3->setupProcessing(setup) == kResultOk;
-        EXPECT_EQ(plugin().instantiate(rate) != nullptr, vst3Accepts) << "at " << rate << " Hz";
+        LV2_Handle handle = descriptor()->instantiate(descriptor(), rate, EMBERDRIVE_LV2_BUNDLE, nullptr);
+        EXPECT_EQ(handle != nullptr, vst3Accepts) << "at " << rate << " Hz";
+        if (handle) descriptor()->cleanup(handle);
         vst3->terminate();
     }
 }
@@ -171,45 +190,49 @@ TEST(Run, ANanControlKeepsTheLastGoodValue) {
 TEST(Run, InPlaceGivesTheBitsOfSeparateBuffers) {
     Instance separate(48000, 6.0f, -0.7f), inPlace(48000, 6.0f, -0.7f);
     std::vector<float> samples = input();
-    inPlace.lv2().connect(portOf("in"), samples.data());
-    inPlace.lv2().connect(portOf("out"), samples.data());
-    inPlace.lv2().run(static_cast<uint32_t>(samples.size()));
+    inPlace.connect(kLv2PortInput, samples.data());
+    inPlace.connect(kLv2PortOutput, samples.data());
+    inPlace.runBlock(static_cast<uint32_t>(samples.size()));
     EXPECT_TRUE(bitsEqual(separate.run(input(), input().size()), samples));
 }
 
-#if defined(__x86_64__)
 // The engine runs with subnormals flushed whatever the host runs with, and
-// the host gets its own two bits back, exception flags raised meanwhile
-// aside.
+// the host gets its own mode back.
 TEST(Run, KeepsTheHostsFloatEnvironment) {
-    const unsigned int flushBits = 0x8040, flags = 0x3f;
-    const unsigned int saved = _mm_getcsr();
+    using namespace test_support;
+    const uint64_t neutral = floatControl() & ~flushBits;
+    std::vector<uint64_t> hostModes = {neutral, neutral | flushBits};
+#if defined(__x86_64__)
+    hostModes.push_back(neutral | flushToZeroBit);
+    hostModes.push_back(neutral | denormalsAreZeroBit);
+#endif
     std::vector<std::vector<float>> outputs;
-    for (const unsigned int hostBits : {0u, flushBits, 0x8000u, 0x0040u}) {
+    for (const uint64_t host : hostModes) {
         Instance lv2(48000, 5.0f, 0.2f);
-        _mm_setcsr((saved & ~(flushBits | flags)) | hostBits);
-        outputs.push_back(lv2.run(input()));
-        const unsigned int after = _mm_getcsr();
-        _mm_setcsr(saved);
-        EXPECT_EQ(after & ~flags, (saved & ~(flushBits | flags)) | hostBits) << "host bits " << hostBits;
+        uint64_t after = 0;
+        {
+            FloatModeScope scope(host);
+            outputs.push_back(lv2.run(input()));
+            after = floatControl();
+        }
+        EXPECT_EQ(after, host) << "host mode " << host;
     }
     for (size_t k = 1; k < outputs.size(); ++k) EXPECT_TRUE(bitsEqual(outputs[0], outputs[k]));
 }
-#endif
 
 // Calls with a null handle, ports the plug-in does not have and unconnected
 // audio do nothing, and leave a running instance as it was.
 TEST(Hostile, CallsNoGoodHostMakesChangeNothing) {
     Instance hit(48000, 3.0f, 0.4f), untouched(48000, 3.0f, 0.4f);
-    const LV2_Descriptor* d = hit.lv2().descriptor();
-    ASSERT_NE(d, nullptr);
+    const LV2_Descriptor* d = descriptor();
     float decoy = 9.0f;
     d->connect_port(nullptr, 2, &decoy);
     d->activate(nullptr);
     d->run(nullptr, 64);
     d->deactivate(nullptr);
     d->cleanup(nullptr);
-    for (const uint32_t port : {4u, 5u, 1000u, 0xffffffffu}) d->connect_port(hit.lv2().handle(), port, &decoy);
+    for (const uint32_t port : {kLv2PortCount, kLv2PortCount + 1, 1000u, 0xffffffffu})
+        d->connect_port(hit.handle(), port, &decoy);
     EXPECT_EQ(d->extension_data("http://lv2plug.in/ns/ext/state#interface"), nullptr);
     EXPECT_EQ(d->extension_data(nullptr), nullptr);
     EXPECT_TRUE(bitsEqual(untouched.run(input()), hit.run(input())));
@@ -217,24 +240,17 @@ TEST(Hostile, CallsNoGoodHostMakesChangeNothing) {
     // Without an input buffer the output gets silence.
     Instance noInput;
     std::vector<float> out(64, processor::unwritten);
-    noInput.lv2().connect(portOf("in"), nullptr);
-    noInput.lv2().connect(portOf("out"), out.data());
-    noInput.lv2().run(64);
+    noInput.connect(kLv2PortInput, nullptr);
+    noInput.connect(kLv2PortOutput, out.data());
+    noInput.runBlock(64);
     EXPECT_TRUE(processor::allZero(out));
-    noInput.lv2().connect(portOf("out"), nullptr);
-    noInput.lv2().run(64);
+    noInput.connect(kLv2PortOutput, nullptr);
+    noInput.runBlock(64);
 }
 
-TEST(Descriptor, TheModuleOffersOnePluginUnderTheBundlesUri) {
-    void* module = dlopen(plugin().binary().c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr) << dlerror();
-    const auto entry = reinterpret_cast<const LV2_Descriptor* (*)(uint32_t)>(dlsym(module, "lv2_descriptor"));
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NE(entry(0), nullptr);
-    EXPECT_EQ(entry(0)->URI, plugin().uri());
-    for (const uint32_t index : {1u, 2u, 0xffffffffu}) EXPECT_EQ(entry(index), nullptr) << index;
-    EXPECT_TRUE(plugin().requiredFeatures().empty());
-    dlclose(module);
+TEST(Descriptor, TheModuleOffersOnePluginUnderItsUri) {
+    EXPECT_STREQ(descriptor()->URI, EMBERDRIVE_LV2_URI);
+    for (const uint32_t index : {1u, 2u, 0xffffffffu}) EXPECT_EQ(entry()(index), nullptr) << index;
 }
 
 }  // namespace
