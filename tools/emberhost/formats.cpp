@@ -8,6 +8,7 @@ const Format others[] = {
 #if EMBERHOST_LV2
     {"LV2", ".lv2", describeLv2, openLv2ForRender},
 #endif
+    {"CLAP", ".clap", describeClap, openClapForRender},
 };
 
 bool endsWith(const std::string& text, const std::string& end) {

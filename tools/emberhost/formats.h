@@ -23,3 +23,5 @@ int describeVst3(const std::string& path);
 std::unique_ptr<RenderPlugin> openVst3ForRender(const std::string& path, std::string* error);
 int describeLv2(const std::string& path);
 std::unique_ptr<RenderPlugin> openLv2ForRender(const std::string& path, std::string* error);
+int describeClap(const std::string& path);
+std::unique_ptr<RenderPlugin> openClapForRender(const std::string& path, std::string* error);

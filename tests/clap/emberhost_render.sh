@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# emberhost renders the CLAP library as it renders the VST3 bundle: the same
+# file, byte for byte, settled at two settings and with automation whose
+# points fall inside blocks. describe names the plug-in and its parameters.
+# Usage: emberhost_render.sh EMBERHOST CLAP VST3_BUNDLE WORK_FOLDER
+set -euo pipefail
+emberhost=$1 clap=$2 vst3=$3 work=$4
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$work" && mkdir -p "$work"
+"$emberhost" describe "$clap" >"$work/describe.txt" || fail "describe refuses $clap"
+for expected in '"com.tennor.emberdrive"' 'parameter 0x686AF6FF' 'parameter 0x03B15D59' 'extension clap.state     yes'; do
+  grep -qF "$expected" "$work/describe.txt" || fail "describe shows no $expected"
+done
+
+"$emberhost" demo-sweep "$work/sweep.wav" --rate 44100 --seconds 2 >/dev/null
+for setting in "4 0.3" "9.7 -1.9"; do
+  read -r gain bias <<<"$setting"
+  "$emberhost" render "$clap" "$work/sweep.wav" "$work/clap.wav" --gain "$gain" --bias "$bias" >/dev/null
+  "$emberhost" render "$vst3" "$work/sweep.wav" "$work/vst3.wav" --gain "$gain" --bias "$bias" >/dev/null
+  cmp -s "$work/clap.wav" "$work/vst3.wav" || fail "the CLAP render differs from the VST3 one at Gain $gain, Bias $bias"
+  echo "Gain $gain, Bias $bias: the same bytes"
+done
+
+printf '0 gain 0.3\n20000 bias 0.8\n30011 gain 0.95\n30011 bias 0.1\n40050 gain 0.01\n' >"$work/moves.txt"
+for plugin in "$clap" "$vst3"; do
+  "$emberhost" render "$plugin" "$work/sweep.wav" "$work/${plugin##*.}.wav" --block 100 --automation "$work/moves.txt" \
+    >/dev/null
+done
+cmp -s "$work/clap.wav" "$work/vst3.wav" || fail "emberhost renders the automated CLAP otherwise than the VST3"
+echo "automated in blocks of 100: the same bytes"
+rm -rf "$work"
