@@ -2,11 +2,13 @@
 # `cpack --config <build>/CPackConfig.cmake`):
 #
 #   emberdrive-<version>-linux-<architectures>.tar.gz   emberdrive.vst3 for Linux,
-#                                                       every architecture's module in it
-#   emberdrive-<version>-windows-x86_64.zip             emberdrive.vst3 for Windows
-#   emberdrive-<version>-macos-x86_64-arm64.zip         emberdrive.vst3 for macOS, one universal file
-#   emberdrive_<version>_amd64.deb                      the Linux bundle in /usr/lib/vst3,
-#   emberdrive_<version>_arm64.deb                      each with its architecture's module
+#                                                       every architecture's module in it, and
+#                                                       clap/<architecture>-linux/emberdrive.clap
+#   emberdrive-<version>-windows-x86_64.zip             emberdrive.vst3 and emberdrive.clap for Windows
+#   emberdrive-<version>-macos-x86_64-arm64.zip         emberdrive.vst3 and emberdrive.clap for macOS,
+#                                                       each one universal file
+#   emberdrive_<version>_amd64.deb                      the Linux bundle in /usr/lib/vst3 and the CLAP
+#   emberdrive_<version>_arm64.deb                      in /usr/lib/clap, each of its architecture
 #
 # Each archive is one install component, named after its platform; each .deb
 # is one too, deb_<Debian architecture>. The Windows and macOS bundles and
@@ -22,6 +24,13 @@ foreach(platform windows macos)
   if(TARGET emberdrive_${platform})
     install(DIRECTORY ${PROJECT_BINARY_DIR}/${platform}/emberdrive.vst3 DESTINATION .
       USE_SOURCE_PERMISSIONS COMPONENT ${platform} EXCLUDE_FROM_ALL)
+    # The CLAP library: a file on Windows, a bundle on macOS.
+    if(platform STREQUAL windows)
+      install(FILES ${PROJECT_BINARY_DIR}/windows/emberdrive.clap DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+    else()
+      install(DIRECTORY ${PROJECT_BINARY_DIR}/macos/emberdrive.clap DESTINATION .
+        USE_SOURCE_PERMISSIONS COMPONENT macos EXCLUDE_FROM_ALL)
+    endif()
     list(APPEND CPACK_EMBERDRIVE_CROSS_COMPONENTS ${platform})
   endif()
 endforeach()
@@ -67,6 +76,17 @@ function(emberdrive_deb_install kind path)
 endfunction()
 
 emberdrive_deb_install(DIRECTORY ${EMBERDRIVE_BUNDLE_DIR} DESTINATION vst3 ARCHITECTURE_FOLDERS)
+
+# The CLAP library is one file per architecture: each .deb gets its own, the
+# Linux archive all of them, one folder each.
+set(emberdrive_clap_${EMBERDRIVE_LINUX_ARCHITECTURE} ${EMBERDRIVE_CLAP_PATH})
+set(emberdrive_clap_aarch64 ${PROJECT_BINARY_DIR}/aarch64/emberdrive.clap)
+foreach(architecture IN LISTS CPACK_EMBERDRIVE_LINUX_ARCHITECTURES)
+  install(PROGRAMS ${emberdrive_clap_${architecture}} DESTINATION clap
+    COMPONENT deb_${emberdrive_deb_architecture_${architecture}} EXCLUDE_FROM_ALL)
+  install(PROGRAMS ${emberdrive_clap_${architecture}} DESTINATION clap/${architecture}-linux
+    COMPONENT linux EXCLUDE_FROM_ALL)
+endforeach()
 
 set(CPACK_PACKAGE_NAME emberdrive)
 set(CPACK_PACKAGE_VENDOR Tennor)

@@ -8,10 +8,11 @@
 # Packs the build twice, a moment apart, and checks the packages: exactly the
 # expected files, the same bytes both times, each archive holding one
 # emberdrive.vst3 with its moduleinfo.json and a module without debug
-# information or build paths, each bundle loaded from where it was unpacked
+# information or build paths, and the CLAP library the build made (Linux:
+# one per architecture), each bundle loaded from where it was unpacked
 # and run through the processor suite (each Linux architecture's module by
 # its own build of the suite, aarch64's under qemu), and each .deb's paths,
-# fields and module.
+# fields and modules.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" PLATFORMS "${PLATFORMS}")
 string(REPLACE "," ";" LINUX_ARCHITECTURES "${LINUX_ARCHITECTURES}")
@@ -43,6 +44,16 @@ foreach(architecture IN LISTS LINUX_ARCHITECTURES)
 endforeach()
 set(modules_windows Contents/x86_64-win/emberdrive.vst3)
 set(modules_macos Contents/MacOS/emberdrive)
+# The CLAP libraries each archive holds, and where the build made them.
+get_filename_component(build ${CONFIG} DIRECTORY)
+set(claps_linux "")
+foreach(architecture IN LISTS LINUX_ARCHITECTURES)
+  list(APPEND claps_linux clap/${architecture}-linux/emberdrive.clap)
+endforeach()
+set(built_clap_${EMBERHOST_ARCHITECTURE} ${build}/emberdrive.clap)
+set(built_clap_aarch64 ${build}/aarch64/emberdrive.clap)
+set(claps_windows emberdrive.clap)
+set(claps_macos emberdrive.clap/Contents/MacOS/emberdrive)
 list(JOIN LINUX_ARCHITECTURES "-" linux_architectures)
 set(archive_linux emberdrive-${VERSION}-linux-${linux_architectures}.tar.gz)
 set(archive_windows emberdrive-${VERSION}-windows-x86_64.zip)
@@ -119,11 +130,11 @@ foreach(platform IN LISTS PLATFORMS)
   string(REPLACE "\n" ";" entries "${listing}")
   list(FILTER entries EXCLUDE REGEX "^$")
   foreach(entry IN LISTS entries)
-    if(NOT entry MATCHES "^emberdrive\\.vst3/" OR entry MATCHES "debug|dSYM")
+    if(NOT entry MATCHES "^(emberdrive\\.vst3/|emberdrive\\.clap|clap/)" OR entry MATCHES "debug|dSYM")
       message(FATAL_ERROR "${archive_${platform}} holds ${entry}")
     endif()
   endforeach()
-  set(needed_entries emberdrive.vst3/Contents/Resources/moduleinfo.json)
+  set(needed_entries emberdrive.vst3/Contents/Resources/moduleinfo.json ${claps_${platform}})
   foreach(module IN LISTS modules_${platform})
     list(APPEND needed_entries emberdrive.vst3/${module})
   endforeach()
@@ -138,6 +149,9 @@ foreach(platform IN LISTS PLATFORMS)
   foreach(module IN LISTS modules_${platform})
     check_shipped_module(${bundle}/${module})
   endforeach()
+  foreach(clap IN LISTS claps_${platform})
+    check_shipped_module(${WORK}/${platform}/${clap})
+  endforeach()
   file(READ ${bundle}/Contents/Resources/moduleinfo.json moduleinfo)
   string(JSON version GET "${moduleinfo}" Version)
   if(NOT version STREQUAL VERSION)
@@ -151,6 +165,14 @@ foreach(platform IN LISTS PLATFORMS)
       message(FATAL_ERROR "the packaged moduleinfo.json is not what the packaged module describes")
     endif()
     foreach(architecture IN LISTS LINUX_ARCHITECTURES)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/linux/clap/${architecture}-linux/emberdrive.clap
+        ${built_clap_${architecture}} RESULT_VARIABLE different)
+      if(different)
+        message(FATAL_ERROR "${archive_linux} holds another ${architecture} CLAP library than the build made")
+      endif()
+    endforeach()
+    run(COMMAND ${EMBERHOST} describe ${WORK}/linux/clap/${EMBERHOST_ARCHITECTURE}-linux/emberdrive.clap)
+    foreach(architecture IN LISTS LINUX_ARCHITECTURES)
       if(suite_${architecture})
         run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} ${suite_${architecture}})
         message(STATUS "${archive_linux}: the ${architecture} processor suite passes on its module")
@@ -160,6 +182,7 @@ foreach(platform IN LISTS PLATFORMS)
       endif()
     endforeach()
   elseif(platform STREQUAL macos)
+    run(COMMAND ${EMBERHOST} describe ${WORK}/macos/emberdrive.clap)
     # Each suite's Mach-O loader runs the universal file's slice for its processor.
     run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} EMBERDRIVE_COEFFICIENTS=macos ${SUITE})
     if(suite_aarch64)
@@ -176,8 +199,9 @@ foreach(platform IN LISTS PLATFORMS)
   endif()
 endforeach()
 
-# Each .deb installs the Linux bundle with its own architecture's module, and
-# nothing else, in /usr/lib/vst3; the module is the archive's, and loads.
+# Each .deb installs the Linux bundle with its own architecture's module in
+# /usr/lib/vst3 and its CLAP library in /usr/lib/clap, and nothing else; the
+# modules are the archive's, and load.
 set(root /usr/lib/vst3/emberdrive.vst3)
 foreach(architecture IN LISTS LINUX_ARCHITECTURES)
   set(deb emberdrive_${VERSION}_${deb_${architecture}}.deb)
@@ -188,7 +212,8 @@ foreach(architecture IN LISTS LINUX_ARCHITECTURES)
   list(FILTER paths EXCLUDE REGEX "^$")
   message(STATUS "${deb}:\n  ${listing}")
   set(expected_paths /usr/ /usr/lib/ /usr/lib/vst3/ ${root}/ ${root}/Contents/ ${root}/Contents/Resources/
-    ${root}/Contents/Resources/moduleinfo.json ${root}/Contents/${architecture}-linux/ ${root}/${module})
+    ${root}/Contents/Resources/moduleinfo.json ${root}/Contents/${architecture}-linux/ ${root}/${module}
+    /usr/lib/clap/ /usr/lib/clap/emberdrive.clap)
   list(SORT paths)
   list(SORT expected_paths)
   if(NOT paths STREQUAL expected_paths)
@@ -204,6 +229,11 @@ foreach(architecture IN LISTS LINUX_ARCHITECTURES)
     ${WORK}/linux/emberdrive.vst3/${module} RESULT_VARIABLE different)
   if(different)
     message(FATAL_ERROR "${deb} and the archive hold different ${architecture} modules")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${unpacked}/usr/lib/clap/emberdrive.clap
+    ${WORK}/linux/clap/${architecture}-linux/emberdrive.clap RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "${deb} and the archive hold different ${architecture} CLAP libraries")
   endif()
   if(architecture STREQUAL EMBERHOST_ARCHITECTURE)
     run(COMMAND ${EMBERHOST} describe ${unpacked}/${root})
