@@ -2,8 +2,10 @@
 # Runs README.md's shell examples as written, as a new user would: after the
 # main command, scripts/build.sh, from the top of the checkout. Each ```sh
 # block runs as one script that stops at its first failing command, in the
-# order of the README, with a home folder of its own (what installs into ~
-# stays out of the real one) and failing on any CMake warning. A block that
+# order of the README, with a home folder of its own and failing on any CMake
+# warning. A block that installs runs with DESTDIR in a scratch folder too:
+# a build's install prefix is the configuring user's home, fixed at its
+# first configure, and nothing may land in the real one. A block that
 # cannot run here says why in a comment on the line before it:
 #   <!-- not run by scripts/readme-commands.sh: the reason -->
 set -euo pipefail
@@ -30,6 +32,8 @@ mkdir "$scratch/home"
 for block in "${blocks[@]}"; do
   echo "== README.md, example ${block##*/block}:"
   sed 's/^/  /' "$block"
-  HOME="$scratch/home" scripts/fail-on-cmake-warnings.sh bash -euo pipefail "$block"
+  staging=()
+  grep -q 'cmake --install' "$block" && staging=(DESTDIR="$scratch/installed")
+  env HOME="$scratch/home" "${staging[@]}" scripts/fail-on-cmake-warnings.sh bash -euo pipefail "$block"
 done
 echo "== README.md: ${#blocks[@]} examples ran as written"
