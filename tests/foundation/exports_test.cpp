@@ -104,5 +104,32 @@ TEST(Exports, TheClapModuleCallsOnlyItsFewCFunctions) {
     }
 }
 
+// The size in bytes of a section of the binary, 0 when it has none.
+unsigned long sectionSize(const std::string& binary, const std::string& section) {
+    std::istringstream lines(output(std::string(EMBERDRIVE_TEST_READELF) + " -S -W '" + binary + "'"));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(" " + section + " ");
+        if (at == std::string::npos) continue;
+        std::istringstream fields(line.substr(at + section.size() + 2));
+        std::string type, address, offset, size;
+        if (fields >> type >> address >> offset >> size) return std::stoul(size, nullptr, 16);
+    }
+    return 0;
+}
+
+// The C runtime's start files put one entry of their own into .init_array;
+// anything more runs code of the module's (or the CLAP library's) at load
+// time: a static
+// constructor, or a library helper's set-up linked in with it (GCC's aarch64
+// atomics pick their instructions that way unless told not to).
+TEST(Exports, NothingRunsAtLoadBeyondTheCRuntimesOwnEntry) {
+    const std::string binaries[] = {binaryOf(test_support::bundlePath()), binaryOf(test_support::probeBundlePath()),
+                                    EMBERDRIVE_TEST_CLAP};
+    for (const std::string& binary : binaries) {
+        EXPECT_LE(sectionSize(binary, ".init_array"), sizeof(void*)) << binary;
+        EXPECT_EQ(sectionSize(binary, ".ctors"), 0u) << binary;
+    }
+}
+
 }  // namespace
 }  // namespace foundation
