@@ -22,9 +22,11 @@ static std::string clapBinary(const fs::path& path) {
 }
 
 std::unique_ptr<ClapModule> ClapModule::load(const std::string& path, std::string* error) {
-    const fs::path clap = withoutTrailingSeparator(path);
+    // Absolute, so that the system loader opens the file named and does not
+    // search its library folders for a bare name.
     std::error_code failure;
-    if (!fs::exists(clap, failure)) {
+    const fs::path clap = fs::absolute(withoutTrailingSeparator(path), failure).lexically_normal();
+    if (failure || !fs::exists(clap, failure)) {
         if (error) *error = "no CLAP library at " + path;
         return nullptr;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # emberhost renders the CLAP library as it renders the VST3 bundle: the same
 # file, byte for byte, settled at two settings and with automation whose
-# points fall inside blocks. describe names the plug-in and its parameters.
+# points fall inside blocks. describe names the plug-in and its parameters,
+# also when given the library's bare file name.
 # Usage: emberhost_render.sh EMBERHOST CLAP VST3_BUNDLE WORK_FOLDER
 set -euo pipefail
 emberhost=$1 clap=$2 vst3=$3 work=$4
@@ -12,6 +13,10 @@ rm -rf "$work" && mkdir -p "$work"
 for expected in '"com.tennor.emberdrive"' 'parameter 0x686AF6FF' 'parameter 0x03B15D59' 'extension clap.state     yes'; do
   grep -qF "$expected" "$work/describe.txt" || fail "describe shows no $expected"
 done
+
+# A bare file name names the file in the current folder, as for a VST3 bundle.
+(cd "$(dirname "$clap")" && "$emberhost" describe "$(basename "$clap")" >/dev/null) ||
+  fail "describe refuses the library by its bare name"
 
 "$emberhost" demo-sweep "$work/sweep.wav" --rate 44100 --seconds 2 >/dev/null
 for setting in "4 0.3" "9.7 -1.9"; do
