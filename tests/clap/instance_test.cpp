@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "clap_support.h"
+#include "tests/support/float_register.h"
 
 namespace clap_tests {
 namespace {
@@ -211,6 +212,33 @@ TEST(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
     const std::vector<float> rest = render(*clap->plugin, {input.begin() + 512, input.end()}, {512});
     output.insert(output.end(), rest.begin(), rest.end());
     EXPECT_TRUE(processor::bitsEqual(expected, output));
+}
+
+// The engine runs with subnormals flushed whatever the host runs with, and
+// the host gets its own mode back; the output is the same in every mode.
+TEST(ClapInstance, KeepsTheHostsFloatEnvironment) {
+    using namespace test_support;
+    const uint64_t neutral = floatControl() & ~flushBits;
+    std::vector<uint64_t> hostModes = {neutral, neutral | flushBits};
+#if defined(__x86_64__)
+    hostModes.push_back(neutral | flushToZeroBit);
+    hostModes.push_back(neutral | denormalsAreZeroBit);
+#endif
+    // Noise of subnormal samples, then a loud stretch.
+    std::vector<float> input = processor::noise(4096, 67, 1e-39f);
+    for (size_t i = 2048; i < input.size(); ++i) input[i] *= 1e38f;
+    std::vector<std::vector<float>> outputs;
+    for (const uint64_t host : hostModes) {
+        std::unique_ptr<Instance> clap = startSettled(48000, 5.0, 0.2);
+        uint64_t after = 0;
+        {
+            FloatModeScope scope(host);
+            outputs.push_back(render(*clap->plugin, input, evenBlocks(input.size(), 256), {{700, gainId, 9.0}}));
+            after = floatControl();
+        }
+        EXPECT_EQ(after, host) << "host mode " << host;
+    }
+    for (size_t k = 1; k < outputs.size(); ++k) EXPECT_TRUE(processor::bitsEqual(outputs[0], outputs[k]));
 }
 
 TEST(ClapInstance, IsSilentUntilActivated) {
