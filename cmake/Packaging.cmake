@@ -2,13 +2,15 @@
 # `cpack --config <build>/CPackConfig.cmake`):
 #
 #   emberdrive-<version>-linux-<architectures>.tar.gz   emberdrive.vst3 for Linux,
-#                                                       every architecture's module in it, and
-#                                                       clap/<architecture>-linux/emberdrive.clap
+#                                                       every architecture's module in it,
+#                                                       clap/<architecture>-linux/emberdrive.clap and
+#                                                       lv2/<architecture>-linux/emberdrive.lv2
 #   emberdrive-<version>-windows-x86_64.zip             emberdrive.vst3 and emberdrive.clap for Windows
 #   emberdrive-<version>-macos-x86_64-arm64.zip         emberdrive.vst3 and emberdrive.clap for macOS,
 #                                                       each one universal file
 #   emberdrive_<version>_amd64.deb                      the Linux bundle in /usr/lib/vst3 and the CLAP
-#   emberdrive_<version>_arm64.deb                      in /usr/lib/clap, each of its architecture
+#   emberdrive_<version>_arm64.deb                      in /usr/lib/clap and the LV2 bundle in
+#                                                       /usr/lib/lv2, each of its architecture
 #
 # Each archive is one install component, named after its platform; each .deb
 # is one too, deb_<Debian architecture>. The Windows and macOS bundles and
@@ -87,6 +89,20 @@ foreach(architecture IN LISTS CPACK_EMBERDRIVE_LINUX_ARCHITECTURES)
   install(PROGRAMS ${emberdrive_clap_${architecture}} DESTINATION clap/${architecture}-linux
     COMPONENT linux EXCLUDE_FROM_ALL)
 endforeach()
+
+# The LV2 bundle too, one per architecture, as an LV2 bundle names one
+# binary: each .deb gets its own, in /usr/lib/lv2, the Linux archive all of
+# them, one folder each.
+set(emberdrive_lv2_bundle_aarch64 ${EMBERDRIVE_AARCH64_LV2_BUNDLE_DIR})
+set(emberdrive_lv2_bundle_${EMBERDRIVE_LINUX_ARCHITECTURE} ${EMBERDRIVE_LV2_BUNDLE_DIR})
+if(TARGET emberdrive_lv2_module)
+  foreach(architecture IN LISTS CPACK_EMBERDRIVE_LINUX_ARCHITECTURES)
+    install(DIRECTORY ${emberdrive_lv2_bundle_${architecture}} DESTINATION lv2 USE_SOURCE_PERMISSIONS
+      COMPONENT deb_${emberdrive_deb_architecture_${architecture}} EXCLUDE_FROM_ALL)
+    install(DIRECTORY ${emberdrive_lv2_bundle_${architecture}} DESTINATION lv2/${architecture}-linux
+      USE_SOURCE_PERMISSIONS COMPONENT linux EXCLUDE_FROM_ALL)
+  endforeach()
+endif()
 
 set(CPACK_PACKAGE_NAME emberdrive)
 set(CPACK_PACKAGE_VENDOR Tennor)

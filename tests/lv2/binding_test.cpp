@@ -20,6 +20,7 @@
 #include "lv2/ports.h"
 #include "params/parameters.h"
 #include "processor_support.h"
+#include "tests/support/bundle_path.h"
 #include "tests/support/float_register.h"
 
 
@@ -35,16 +36,24 @@ const std::vector<float>& input() {
 
 using LibraryEntry = const LV2_Descriptor* (*)(uint32_t);
 
+// The bundle this build makes, or the one EMBERDRIVE_LV2_BUNDLE names (the
+// packages test runs the suite on the bundles it unpacks).
+const std::string& bundle() {
+    static const std::string path = test_support::environmentOr("EMBERDRIVE_LV2_BUNDLE", EMBERDRIVE_LV2_BUNDLE);
+    return path;
+}
+
 // The module's entry, opened once per program and kept open.
 LibraryEntry entry() {
-    static void* module = dlopen(EMBERDRIVE_LV2_MODULE, RTLD_NOW | RTLD_LOCAL);
+    static const std::string path = bundle() + "/emberdrive.so";
+    static void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         ADD_FAILURE() << dlerror();
         std::abort();
     }
     static const auto found = reinterpret_cast<LibraryEntry>(dlsym(module, "lv2_descriptor"));
     if (!found || !found(0)) {
-        ADD_FAILURE() << EMBERDRIVE_LV2_MODULE << " has no lv2_descriptor(0)";
+        ADD_FAILURE() << path << " has no lv2_descriptor(0)";
         std::abort();
     }
     return found;
@@ -60,7 +69,7 @@ constexpr uint32_t biasPort = kLv2PortFirstControl + 1;
 class Instance {
 public:
     explicit Instance(double rate = 48000, float gain = 1.0f, float bias = 0.0f) : gain_(gain), bias_(bias) {
-        handle_ = d()->instantiate(d(), rate, EMBERDRIVE_LV2_BUNDLE, nullptr);
+        handle_ = d()->instantiate(d(), rate, bundle().c_str(), nullptr);
         if (!handle_) return;
         connect(gainPort, &gain_);
         connect(biasPort, &bias_);
@@ -119,7 +128,7 @@ TEST(Instantiate, RefusesExactlyTheRatesTheVst3SetUpRefuses) {
         host::ProcessorSetup setup;
         setup.sampleRate = rate;
         const bool vst3Accepts = vst3->setupProcessing(setup) == kResultOk;
-        LV2_Handle handle = descriptor()->instantiate(descriptor(), rate, EMBERDRIVE_LV2_BUNDLE, nullptr);
+        LV2_Handle handle = descriptor()->instantiate(descriptor(), rate, bundle().c_str(), nullptr);
         EXPECT_EQ(handle != nullptr, vst3Accepts) << "at " << rate << " Hz";
         if (handle) descriptor()->cleanup(handle);
         vst3->terminate();

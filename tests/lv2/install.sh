@@ -14,6 +14,9 @@ for case in "home/.vst3 home/.lv2" "usr/local/lib/vst3 usr/local/lib/lv2" "plugi
     [[ -f $work/$lv2/emberdrive.lv2/$file ]] || fail "the prefix $prefix gives no $lv2/emberdrive.lv2/$file"
   done
   [[ -d $work/$prefix/emberdrive.vst3 ]] || fail "the prefix $prefix gives no emberdrive.vst3"
+  # The packages' LV2 folders per architecture stay out of a plain install.
+  extra=$(cd "$work/$prefix" && ls -A | grep -vx -e emberdrive.vst3 -e emberdrive.lv2 || true)
+  [[ -z $extra ]] || fail "the prefix $prefix also gets: $extra"
   echo "prefix $prefix: $lv2/emberdrive.lv2 beside $prefix/emberdrive.vst3"
 done
 rm -rf "$work"

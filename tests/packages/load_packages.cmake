@@ -3,6 +3,7 @@
 #       -DSOURCE_DIR=<tree> -DDPKG_DEB=<dpkg-deb>
 #       -DEMBERHOST=<emberhost> -DSUITE=<processor suite> [-DWINDOWS_SUITE=<suite.exe> -DWINE_RUN=<wine-run.sh>]
 #       [-DAARCH64_SUITE=<aarch64 processor suite> -DQEMU=<qemu-aarch64> -DAARCH64_SYSROOT=<dir>]
+#       [-DLV2_SUITE=<LV2 binding suite> [-DAARCH64_LV2_SUITE=<its aarch64 build>]]
 #       -P load_packages.cmake
 #
 # Packs the build twice, a moment apart, and checks the packages: exactly the
@@ -12,7 +13,9 @@
 # one per architecture), each bundle loaded from where it was unpacked
 # and run through the processor suite (each Linux architecture's module by
 # its own build of the suite, aarch64's under qemu), and each .deb's paths,
-# fields and modules.
+# fields and modules. With LV2_SUITE the Linux archive also holds an LV2
+# bundle per architecture, lv2/<architecture>-linux/emberdrive.lv2, and each
+# .deb its own in /usr/lib/lv2; each is run through the LV2 binding's suite.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" PLATFORMS "${PLATFORMS}")
 string(REPLACE "," ";" LINUX_ARCHITECTURES "${LINUX_ARCHITECTURES}")
@@ -67,6 +70,12 @@ set(suite_aarch64 "")
 if(AARCH64_SUITE)
   set(suite_aarch64 ${QEMU} -L ${AARCH64_SYSROOT} ${AARCH64_SUITE})
 endif()
+set(lv2_suite_x86_64 ${LV2_SUITE})
+set(lv2_suite_aarch64 "")
+if(AARCH64_LV2_SUITE)
+  set(lv2_suite_aarch64 ${QEMU} -L ${AARCH64_SYSROOT} ${AARCH64_LV2_SUITE})
+endif()
+set(lv2_files emberdrive.so manifest.ttl emberdrive.ttl)
 
 set(expected "")
 foreach(architecture IN LISTS LINUX_ARCHITECTURES)
@@ -130,7 +139,7 @@ foreach(platform IN LISTS PLATFORMS)
   string(REPLACE "\n" ";" entries "${listing}")
   list(FILTER entries EXCLUDE REGEX "^$")
   foreach(entry IN LISTS entries)
-    if(NOT entry MATCHES "^(emberdrive\\.vst3/|emberdrive\\.clap|clap/)" OR entry MATCHES "debug|dSYM")
+    if(NOT entry MATCHES "^(emberdrive\\.vst3/|emberdrive\\.clap|clap/|lv2/)" OR entry MATCHES "debug|dSYM")
       message(FATAL_ERROR "${archive_${platform}} holds ${entry}")
     endif()
   endforeach()
@@ -138,6 +147,13 @@ foreach(platform IN LISTS PLATFORMS)
   foreach(module IN LISTS modules_${platform})
     list(APPEND needed_entries emberdrive.vst3/${module})
   endforeach()
+  if(platform STREQUAL linux AND LV2_SUITE)
+    foreach(architecture IN LISTS LINUX_ARCHITECTURES)
+      foreach(file IN LISTS lv2_files)
+        list(APPEND needed_entries lv2/${architecture}-linux/emberdrive.lv2/${file})
+      endforeach()
+    endforeach()
+  endif()
   foreach(needed IN LISTS needed_entries)
     if(NOT needed IN_LIST entries)
       message(FATAL_ERROR "${archive_${platform}} lacks ${needed}: ${entries}")
@@ -180,6 +196,12 @@ foreach(platform IN LISTS PLATFORMS)
         message(STATUS "${archive_linux}: the ${architecture} module is not loaded: its suite is not built "
           "(qemu-user or googletest missing)")
       endif()
+      if(lv2_suite_${architecture})
+        set(lv2_bundle ${WORK}/${platform}/lv2/${architecture}-linux/emberdrive.lv2)
+        check_shipped_module(${lv2_bundle}/emberdrive.so)
+        run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_LV2_BUNDLE=${lv2_bundle} ${lv2_suite_${architecture}})
+        message(STATUS "${archive_linux}: the ${architecture} LV2 suite passes on its LV2 bundle")
+      endif()
     endforeach()
   elseif(platform STREQUAL macos)
     run(COMMAND ${EMBERHOST} describe ${WORK}/macos/emberdrive.clap)
@@ -214,6 +236,13 @@ foreach(architecture IN LISTS LINUX_ARCHITECTURES)
   set(expected_paths /usr/ /usr/lib/ /usr/lib/vst3/ ${root}/ ${root}/Contents/ ${root}/Contents/Resources/
     ${root}/Contents/Resources/moduleinfo.json ${root}/Contents/${architecture}-linux/ ${root}/${module}
     /usr/lib/clap/ /usr/lib/clap/emberdrive.clap)
+  set(lv2_root /usr/lib/lv2/emberdrive.lv2)
+  if(LV2_SUITE)
+    list(APPEND expected_paths /usr/lib/lv2/ ${lv2_root}/)
+    foreach(file IN LISTS lv2_files)
+      list(APPEND expected_paths ${lv2_root}/${file})
+    endforeach()
+  endif()
   list(SORT paths)
   list(SORT expected_paths)
   if(NOT paths STREQUAL expected_paths)
@@ -234,6 +263,15 @@ foreach(architecture IN LISTS LINUX_ARCHITECTURES)
     ${WORK}/linux/clap/${architecture}-linux/emberdrive.clap RESULT_VARIABLE different)
   if(different)
     message(FATAL_ERROR "${deb} and the archive hold different ${architecture} CLAP libraries")
+  endif()
+  if(LV2_SUITE)
+    foreach(file IN LISTS lv2_files)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${unpacked}/${lv2_root}/${file}
+        ${WORK}/linux/lv2/${architecture}-linux/emberdrive.lv2/${file} RESULT_VARIABLE different)
+      if(different)
+        message(FATAL_ERROR "${deb} and the archive hold different ${architecture} LV2 bundles (${file})")
+      endif()
+    endforeach()
   endif()
   if(architecture STREQUAL EMBERHOST_ARCHITECTURE)
     run(COMMAND ${EMBERHOST} describe ${unpacked}/${root})
