@@ -15,8 +15,7 @@ for case in "home/.vst3 home/.lv2" "usr/local/lib/vst3 usr/local/lib/lv2" "plugi
   done
   [[ -d $work/$prefix/emberdrive.vst3 ]] || fail "the prefix $prefix gives no emberdrive.vst3"
   # The packages' LV2 folders per architecture stay out of a plain install.
-  extra=$(cd "$work/$prefix" && ls -A | grep -e '-linux$' || true)
-  [[ -z $extra ]] || fail "the prefix $prefix also gets the packages' $extra"
+  [[ ! -e $work/$prefix/lv2 ]] || fail "the prefix $prefix also gets the packages' lv2 folder"
   echo "prefix $prefix: $lv2/emberdrive.lv2 beside $prefix/emberdrive.vst3"
 done
 rm -rf "$work"
