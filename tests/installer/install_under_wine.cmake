@@ -1,6 +1,7 @@
 # cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DWORK=<dir> -DVERSION=<x.y.z.w>
 #       -DMAKENSIS=<makensis> -DSCRIPT=<emberdrive.nsi> -DWINE=<wine> -DWINESERVER=<wineserver>
-#       -DSUITE=<Windows processor suite .exe> -P install_under_wine.cmake
+#       -DSUITE=<Windows processor suite .exe> [-DCLAP_SUITE=<Windows CLAP suite .exe>]
+#       -P install_under_wine.cmake
 #
 # Packs the Windows installer and drives it silently (/S) in a new Wine
 # prefix, as a user upgrading from an older version would:
@@ -11,7 +12,7 @@
 #      ones in the Windows zip, once, and the list of programs has one entry
 #      of this version;
 #   3. the Windows processor suite passes on the module where it was
-#      installed;
+#      installed, and the CLAP suite on the CLAP library, where there is one;
 #   4. the uninstaller the entry names removes every file and folder of the
 #      plug-in and its entry, and leaves the rest of the folders it shared
 #      with other plug-ins as they were.
@@ -171,6 +172,18 @@ if(NOT suite MATCHES "\\[  PASSED  \\] [0-9]+ tests")
   message(FATAL_ERROR "the processor suite did not pass on the installed module:\n${suite}")
 endif()
 message(STATUS "the Windows processor suite passes on the module in C:\\Program Files\\Common Files\\VST3")
+if("CLAP/emberdrive.clap" IN_LIST expected)
+  if(NOT CLAP_SUITE)
+    message(FATAL_ERROR "the installer holds a CLAP library, and this build has no Windows CLAP suite to try it")
+  endif()
+  run(COMMAND ${wine_env} "EMBERDRIVE_CLAP=C:\\Program Files\\Common Files\\CLAP\\emberdrive.clap"
+    "EMBERDRIVE_BUNDLE=C:\\Program Files\\Common Files\\VST3\\emberdrive.vst3" ${WINE} ${CLAP_SUITE} OUTPUT suite)
+  run(COMMAND ${wine_env} ${WINESERVER} -w)
+  if(NOT suite MATCHES "\\[  PASSED  \\] [0-9]+ tests")
+    message(FATAL_ERROR "the CLAP suite did not pass on the installed library:\n${suite}")
+  endif()
+  message(STATUS "the Windows CLAP suite passes on the library in C:\\Program Files\\Common Files\\CLAP")
+endif()
 
 uninstall_entry(entry)
 entry_value("${entry}" UninstallString uninstall)
