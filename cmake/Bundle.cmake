@@ -33,20 +33,11 @@ function(emberdrive_add_module target parent)
     include(${PROJECT_SOURCE_DIR}/cmake/BundleWindows.cmake)
     emberdrive_windows_bundle(${target} ${bundle} "${arg_EXPORTS}")
   else()
-    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
-    set(symbols GetPluginFactory ModuleEntry ModuleExit TCharToD ${arg_EXPORTS})
-    list(JOIN symbols "; " symbol_list)
-    file(WRITE ${script} "{\n  global: ${symbol_list};\n  local: *;\n};\n")
+    include(${PROJECT_SOURCE_DIR}/cmake/LinuxModule.cmake)
     set_target_properties(${target} PROPERTIES
       SUFFIX .so
-      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${EMBERDRIVE_LINUX_ARCHITECTURE}-linux
-      LINK_DEPENDS ${script})
-    target_link_options(${target} PRIVATE
-      -nodefaultlibs $<$<C_COMPILER_ID:GNU>:-static-libgcc> -Wl,--version-script=${script} -Wl,--as-needed)
-    if(NOT EMBERDRIVE_MODULE_SANITIZED)
-      target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
-    endif()
-    target_link_libraries(${target} PRIVATE m c gcc)
+      LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/${EMBERDRIVE_LINUX_ARCHITECTURE}-linux)
+    emberdrive_linux_module(${target} GetPluginFactory ModuleEntry ModuleExit TCharToD ${arg_EXPORTS})
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/Resources)

@@ -32,18 +32,9 @@ function(emberdrive_add_clap_module target parent)
     target_link_libraries(${target} PRIVATE
       -Wl,--start-group mingw32 mingwex msvcrt kernel32 gcc -Wl,--end-group)
   else()
-    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
-    file(WRITE ${script} "{\n  global: clap_entry;\n  local: *;\n};\n")
-    set_target_properties(${target} PROPERTIES
-      SUFFIX .clap
-      LIBRARY_OUTPUT_DIRECTORY ${parent}
-      LINK_DEPENDS ${script})
-    target_link_options(${target} PRIVATE
-      -nodefaultlibs $<$<C_COMPILER_ID:GNU>:-static-libgcc> -Wl,--version-script=${script} -Wl,--as-needed)
-    if(NOT EMBERDRIVE_MODULE_SANITIZED)
-      target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
-    endif()
-    target_link_libraries(${target} PRIVATE m c gcc)
+    include(${PROJECT_SOURCE_DIR}/cmake/LinuxModule.cmake)
+    set_target_properties(${target} PROPERTIES SUFFIX .clap LIBRARY_OUTPUT_DIRECTORY ${parent})
+    emberdrive_linux_module(${target} clap_entry)
   endif()
   file(MAKE_DIRECTORY ${parent}/debug/clap)
   emberdrive_reproducible_module(${target} ${parent}/debug/clap)

@@ -15,18 +15,11 @@ function(emberdrive_add_lv2_module target parent turtle_writer)
     $<TARGET_OBJECTS:emberdrive_core>
     $<TARGET_OBJECTS:emberdrive_params>)
   target_link_libraries(${target} PRIVATE emberdrive_dsp)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
-  file(WRITE ${script} "{\n  global: lv2_descriptor;\n  local: *;\n};\n")
   set_target_properties(${target} PROPERTIES
     LINKER_LANGUAGE C OUTPUT_NAME emberdrive PREFIX "" SUFFIX .so
-    LIBRARY_OUTPUT_DIRECTORY ${bundle}
-    LINK_DEPENDS ${script})
-  target_link_options(${target} PRIVATE
-    -nodefaultlibs $<$<C_COMPILER_ID:GNU>:-static-libgcc> -Wl,--version-script=${script} -Wl,--as-needed)
-  if(NOT EMBERDRIVE_MODULE_SANITIZED)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
-  endif()
-  target_link_libraries(${target} PRIVATE m c gcc)
+    LIBRARY_OUTPUT_DIRECTORY ${bundle})
+  include(${PROJECT_SOURCE_DIR}/cmake/LinuxModule.cmake)
+  emberdrive_linux_module(${target} lv2_descriptor)
   file(MAKE_DIRECTORY ${parent}/debug/lv2)
   emberdrive_reproducible_module(${target} ${parent}/debug/lv2)
 

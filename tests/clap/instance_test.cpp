@@ -218,17 +218,11 @@ TEST(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
 // the host gets its own mode back; the output is the same in every mode.
 TEST(ClapInstance, KeepsTheHostsFloatEnvironment) {
     using namespace test_support;
-    const uint64_t neutral = floatControl() & ~flushBits;
-    std::vector<uint64_t> hostModes = {neutral, neutral | flushBits};
-#if defined(__x86_64__)
-    hostModes.push_back(neutral | flushToZeroBit);
-    hostModes.push_back(neutral | denormalsAreZeroBit);
-#endif
     // Noise of subnormal samples, then a loud stretch.
     std::vector<float> input = processor::noise(4096, 67, 1e-39f);
     for (size_t i = 2048; i < input.size(); ++i) input[i] *= 1e38f;
     std::vector<std::vector<float>> outputs;
-    for (const uint64_t host : hostModes) {
+    for (const uint64_t host : hostFloatModes()) {
         std::unique_ptr<Instance> clap = startSettled(48000, 5.0, 0.2);
         uint64_t after = 0;
         {

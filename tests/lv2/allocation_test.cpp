@@ -1,61 +1,17 @@
-// run() allocates nothing: this program puts its own malloc, calloc,
-// realloc and free in front of the C library's and counts the calls whose
-// return address lies in the LV2 module, while instances created through
+// run() allocates nothing: the module's calls into the C allocator are
+// counted (tests/support/allocator_count.h) while instances created through
 // lilv run blocks with changing, out-of-range and NaN controls.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/core/lv2.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/lv2/lv2_plugin.h"
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-void __libc_free(void* pointer);
-}
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<const void*> moduleBase{nullptr};
-std::atomic<long> allocatorCalls{0};
-
-[[gnu::always_inline]] inline void count(const void* caller) {
-    if (!counting.load(std::memory_order_relaxed)) return;
-    Dl_info info;
-    if (dladdr(caller, &info) && info.dli_fbase == moduleBase.load())
-        allocatorCalls.fetch_add(1, std::memory_order_relaxed);
-}
-
-}  // namespace
-
-extern "C" {
-void* malloc(size_t size) {
-    count(__builtin_return_address(0));
-    return __libc_malloc(size);
-}
-void* calloc(size_t count_, size_t size) {
-    count(__builtin_return_address(0));
-    return __libc_calloc(count_, size);
-}
-void* realloc(void* pointer, size_t size) {
-    count(__builtin_return_address(0));
-    return __libc_realloc(pointer, size);
-}
-void free(void* pointer) {
-    count(__builtin_return_address(0));
-    __libc_free(pointer);
-}
-}
+#include "tests/support/allocator_count.h"
 
 namespace {
 
@@ -72,17 +28,7 @@ const host::lv2::Plugin& plugin() {
 
 // Counts the module's allocator calls made while it lives; the descriptor
 // is static data of the module, so its address names the module's image.
-class AllocatorCount {
-public:
-    explicit AllocatorCount(const LV2_Descriptor* descriptor) {
-        Dl_info info;
-        if (dladdr(descriptor, &info)) moduleBase = info.dli_fbase;
-        allocatorCalls = 0;
-        counting = true;
-    }
-    ~AllocatorCount() { counting = false; }
-    long calls() const { return allocatorCalls.load(); }
-};
+using test_support::AllocatorCount;
 
 TEST(Allocation, InstantiateIsCountedAndRunAllocatesNothing) {
     std::unique_ptr<host::lv2::Instance> probe = plugin().instantiate(48000);

@@ -209,14 +209,8 @@ TEST(Run, InPlaceGivesTheBitsOfSeparateBuffers) {
 // the host gets its own mode back.
 TEST(Run, KeepsTheHostsFloatEnvironment) {
     using namespace test_support;
-    const uint64_t neutral = floatControl() & ~flushBits;
-    std::vector<uint64_t> hostModes = {neutral, neutral | flushBits};
-#if defined(__x86_64__)
-    hostModes.push_back(neutral | flushToZeroBit);
-    hostModes.push_back(neutral | denormalsAreZeroBit);
-#endif
     std::vector<std::vector<float>> outputs;
-    for (const uint64_t host : hostModes) {
+    for (const uint64_t host : hostFloatModes()) {
         Instance lv2(48000, 5.0f, 0.2f);
         uint64_t after = 0;
         {

@@ -5,6 +5,7 @@
 // the register; on aarch64 FPCR and the cumulative flags in FPSR.
 
 #include <cstdint>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <xmmintrin.h>
@@ -53,6 +54,18 @@ inline void setFloatMode(uint64_t control, uint64_t flags) {
 #else
 #error "no floating-point mode registers known for this processor"
 #endif
+
+// The modes a host's audio thread may run in, from the calling thread's: no
+// flushing, all of it, and on x86-64 each of the two bits alone.
+inline std::vector<uint64_t> hostFloatModes() {
+    const uint64_t neutral = floatControl() & ~flushBits;
+    std::vector<uint64_t> modes = {neutral, neutral | flushBits};
+#if defined(__x86_64__)
+    modes.push_back(neutral | flushToZeroBit);
+    modes.push_back(neutral | denormalsAreZeroBit);
+#endif
+    return modes;
+}
 
 // The mode for the lifetime of the scope, put back as it was at the end.
 class FloatModeScope {
