@@ -47,15 +47,12 @@ const ParameterInfo& infoOfData(int32_t data) {
     std::exit(1);
 }
 
-const char* const prefixes =
-    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-    "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n";
+const char* const lv2Prefix = "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n";
 
 std::string manifest() {
     std::ostringstream out;
-    out << prefixes << "<" EMBERDRIVE_LV2_URI ">\n"
+    out << lv2Prefix << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+        << "<" EMBERDRIVE_LV2_URI ">\n"
         << "    a lv2:Plugin ;\n"
         << "    lv2:binary <emberdrive.so> ;\n"
         << "    rdfs:seeAlso <emberdrive.ttl> .\n";
@@ -71,7 +68,10 @@ void audioPort(std::ostream& out, uint32_t index, const char* direction, const c
 
 std::string plugin() {
     std::ostringstream out;
-    out << prefixes << "<" EMBERDRIVE_LV2_URI ">\n"
+    out << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+        << "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+        << lv2Prefix << "\n"
+        << "<" EMBERDRIVE_LV2_URI ">\n"
         << "    a lv2:Plugin , lv2:DistortionPlugin , doap:Project ;\n"
         << "    doap:name \"" EMBERDRIVE_PRODUCT_NAME "\" ;\n"
         << "    doap:homepage <" EMBERDRIVE_VENDOR_URL "> ;\n"
