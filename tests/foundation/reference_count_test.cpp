@@ -1,6 +1,7 @@
 // One reference count per object, shared by all its interfaces; the last
 // release through any of them frees the record.
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -103,13 +104,30 @@ TEST_P(SharedCountTest, EveryInterfaceCountsOnTheSameNumber) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The C heap hands a freed block of the same size straight back to the next
-// request, so an object made right after the last release of another lies
-// at the same address exactly when that release gave the record back.
+#if defined(__GLIBC__)
+// True when `block` comes back among the next requests of its size. A freed
+// block does, wherever the heap filed it: other blocks of that size freed
+// meanwhile (by the host side, or by a module under an emulator whose start
+// made other allocations) may come first. A block still in use never does.
+static bool heapHandsBack(const void* block, size_t size) {
+    std::array<void*, 64> taken{};
+    size_t count = 0;
+    bool found = false;
+    while (!found && count < taken.size()) {
+        taken[count] = std::malloc(size);
+        found = taken[count++] == block;
+    }
+    for (size_t i = 0; i < count; ++i) std::free(taken[i]);
+    return found;
+}
+#endif
+
+// The C heap hands a freed block back to later requests of its size, so the
+// record's address comes back exactly when the last release gave it back.
 // glibc may serve a request from a free block a little larger than asked
 // (when the rest would be too small to keep) and then caches the block by
-// its own size, so there the block is asked for again by the size it has;
-// the record starts at the object's main interface.
+// its own size, so there the block is asked for by the size it has; the
+// record starts at the object's main interface.
 // (Under AddressSanitizer freed blocks are held back; its leak check covers
 // the same fault there.)
 TEST_P(SharedCountTest, TheLastReleaseThroughAnyInterfaceFreesTheRecord) {
@@ -122,9 +140,7 @@ TEST_P(SharedCountTest, TheLastReleaseThroughAnyInterfaceFreesTheRecord) {
 #if defined(__GLIBC__)
         const size_t block = malloc_usable_size(first);
         ASSERT_EQ(host::release(interfaceAt(first, k)), 0u);
-        void* again = std::malloc(block);
-        EXPECT_EQ(again, static_cast<void*>(first));
-        std::free(again);
+        EXPECT_TRUE(heapHandsBack(first, block));
 #else
         ASSERT_EQ(host::release(interfaceAt(first, k)), 0u);
         FUnknown* second = create(kind);
