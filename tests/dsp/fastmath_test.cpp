@@ -58,7 +58,8 @@ TEST_P(SaturationCurveTable, GivesTheExactValueAsAFloatAndInEveryLane) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SaturationCurveTable,
-    ::testing::Values(CurveCase{"zero", 0.0f, 0.0f}, CurveCase{"one", 1.0f, 0.73715758f},
+    ::testing::Values(CurveCase{"zero", 0.0f, 0.0f}, CurveCase{"minusZeroGivesPlusZero", -0.0f, 0.0f},
+                      CurveCase{"one", 1.0f, 0.73715758f},
                       CurveCase{"minusOne", -1.0f, -0.73715758f},
                       CurveCase{"threshold", 2.1152873f, 1.0f}, CurveCase{"three", 3.0f, 1.0f},
                       CurveCase{"largest", std::numeric_limits<float>::max(), 1.0f},
@@ -79,7 +80,9 @@ TEST(SaturationCurve, IsOddRisingAndBounded) {
     for (int i = 0; i < 20000; ++i) {
         const float x = argument(random);
         const float y = saturationCurve(x);
-        ASSERT_EQ(bits(saturationCurve(-x)), bits(-y)) << "x = " << x;
+        // Odd but at zero, where both zeros give +0 (the table above); the
+        // argument is exactly 0 about once in 800 runs.
+        if (x != 0.0f) ASSERT_EQ(bits(saturationCurve(-x)), bits(-y)) << "x = " << x;
         // Rounding may overshoot the ends by one unit in the last place.
         ASSERT_LE(std::fabs(y), std::nextafter(1.0f, 2.0f)) << "x = " << x;
         // Rising wherever the slope is well above rounding noise.
