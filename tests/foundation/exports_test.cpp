@@ -123,7 +123,6 @@ unsigned long sectionSize(const std::string& binary, const std::string& section)
 // constructor, or a library helper's set-up linked in with it (GCC's aarch64
 // atomics pick their instructions that way unless told not to).
 TEST(Exports, NothingRunsAtLoadBeyondTheCRuntimesOwnEntry) {
-    if (EMBERDRIVE_TEST_MODULE_SANITIZED) GTEST_SKIP() << "a sanitized module sets up its sanitizers at load";
     if (EMBERDRIVE_TEST_MODULE_SANITIZED) GTEST_SKIP() << "a sanitized module registers its sanitizers at load";
     const std::string binaries[] = {binaryOf(test_support::bundlePath()), binaryOf(test_support::probeBundlePath()),
                                     EMBERDRIVE_TEST_CLAP};
