@@ -146,7 +146,10 @@ EXPECTED
 
   # The exporter sometimes aborts in its graph and still answers 0, and now
   # and then, on a loaded machine, its process threads wait for each other
-  # for ever: give it a time limit and retry.
+  # for ever: give it a time limit and retry. On a starved machine it has
+  # also once started its range 16 samples early, every sample otherwise
+  # the plug-in's: the callers export a session that differs once more, and
+  # fail only when the second export differs too.
   local exported=$work/$name-ardour.wav
   for attempt in 1 2 3; do
     rm -f "$exported"
@@ -164,15 +167,17 @@ for setting in "${settings[@]}"; do
   case_number=$((case_number + 1))
   name=case$case_number
   echo "== Gain $gain, Bias $bias"
-  ardour_export VST3 $name "$gain" "$bias"
-  exported=$work/$name-ardour.wav
-
   "$helper" lead-in "$work/signal.wav" "$work/$name-lead-in.wav" $lead_in
   "$helper" automation "$bundle" "$gain" "$bias" "$work/$name-automation.txt"
   "$emberhost" render "$bundle" "$work/$name-lead-in.wav" "$work/$name-emberhost.wav" --block 1024 \
     --automation "$work/$name-automation.txt" >/dev/null
-  "$helper" compare "$exported" "$work/$name-emberhost.wav" $lead_in ||
-    fail "Ardour's export differs from emberhost's render at Gain $gain, Bias $bias"
+  exported=$work/$name-ardour.wav
+  for attempt in 1 2; do
+    ardour_export VST3 $name "$gain" "$bias"
+    "$helper" compare "$exported" "$work/$name-emberhost.wav" $lead_in && break
+    [[ $attempt -lt 2 ]] || fail "Ardour's export differs from emberhost's render at Gain $gain, Bias $bias"
+    echo "the export differs: exporting the session once more"
+  done
   exported_digest=$("$helper" digest "$exported")
   [[ $exported_digest == "$digest" ]] ||
     fail "the export at Gain $gain, Bias $bias has digest $exported_digest, not $digest: the plug-in's output changed"
@@ -180,9 +185,13 @@ for setting in "${settings[@]}"; do
   # The same session through the LV2 plug-in gives the same export.
   if [[ -n $lv2_bundle ]]; then
     echo "== Gain $gain, Bias $bias through the LV2"
-    ardour_export LV2 ${name}lv2 "$gain" "$bias"
-    "$helper" compare "$work/${name}lv2-ardour.wav" "$exported" 0 ||
-      fail "Ardour's export through the LV2 differs from the one through the VST3 at Gain $gain, Bias $bias"
+    for attempt in 1 2; do
+      ardour_export LV2 ${name}lv2 "$gain" "$bias"
+      "$helper" compare "$work/${name}lv2-ardour.wav" "$exported" 0 && break
+      [[ $attempt -lt 2 ]] ||
+        fail "Ardour's export through the LV2 differs from the one through the VST3 at Gain $gain, Bias $bias"
+      echo "the export differs: exporting the session once more"
+    done
   fi
 done
 echo "Ardour and emberhost agree${lv2_bundle:+, through the VST3 and the LV2}"
