@@ -25,17 +25,7 @@ set(key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\emberdri
 set(wine_env ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY WINEPREFIX=${prefix} WINEARCH=win64
   WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
 
-function(run)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT" "COMMAND")
-  execute_process(COMMAND ${arg_COMMAND} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    list(JOIN arg_COMMAND " " command)
-    message(FATAL_ERROR "${command} failed (${result}):\n${output}${errors}")
-  endif()
-  if(arg_OUTPUT)
-    set(${arg_OUTPUT} "${output}" PARENT_SCOPE)
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_checked.cmake)
 
 # A Windows program in the prefix; returns once it and every program it
 # started have ended (the uninstaller runs on from a copy of itself).
