@@ -79,18 +79,6 @@ if(TARGET emberdrive_lv2_module)
     VERBATIM)
 endif()
 
-# The aarch64 build's programs run side by side, as many as there are cores
-# but no more than four; the outer run counts them as that many processors.
 if(aarch64_tests)
-  include(ProcessorCount)
-  ProcessorCount(aarch64_jobs)
-  if(aarch64_jobs LESS 1)
-    set(aarch64_jobs 1)
-  elseif(aarch64_jobs GREATER 4)
-    set(aarch64_jobs 4)
-  endif()
-  add_test(NAME aarch64-suite
-    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${aarch64_dir} --output-on-failure --no-tests=error
-            --parallel ${aarch64_jobs})
-  set_tests_properties(aarch64-suite PROPERTIES TIMEOUT 900 PROCESSORS ${aarch64_jobs})
+  emberdrive_add_cross_suite(aarch64-suite ${aarch64_dir})
 endif()

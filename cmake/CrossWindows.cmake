@@ -38,18 +38,6 @@ ExternalProject_Add(emberdrive_windows
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 
-# The Windows build's programs run side by side, as many as there are cores
-# but no more than four; the outer run counts them as that many processors.
 if(windows_tests)
-  include(ProcessorCount)
-  ProcessorCount(windows_jobs)
-  if(windows_jobs LESS 1)
-    set(windows_jobs 1)
-  elseif(windows_jobs GREATER 4)
-    set(windows_jobs 4)
-  endif()
-  add_test(NAME windows-suite
-    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${windows_dir} --output-on-failure --no-tests=error
-            --parallel ${windows_jobs})
-  set_tests_properties(windows-suite PROPERTIES TIMEOUT 900 PROCESSORS ${windows_jobs})
+  emberdrive_add_cross_suite(windows-suite ${windows_dir})
 endif()
