@@ -11,14 +11,14 @@
 #include <stdint.h>
 
 #include "abi/clap.h"
-#include "dsp/engine.h"
+#include "dsp/linked_engine.h"
 #include "params/parameters.h"
 
 struct ClapInstance {
     clap_plugin plugin;     // what the host sees; plugin_data points back here
     const clap_host* host;  // valid until destroy
     const clap_host_params* hostParams;  // the host's, or null; asked for at init
-    Engine engine;
+    LinkedEngine engine;
     float sampleRate;
     float values[kParameterCount];        // plain values in data order, the engine's targets
     float valuesShared[kParameterCount];  // guarded by lock

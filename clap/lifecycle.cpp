@@ -12,7 +12,7 @@
 bool clapInit(const clap_plugin* plugin) {
     ClapInstance* instance = clapInstance(plugin);
     if (!instance || instance->initialized) return false;
-    engineInitialize(&instance->engine);
+    linkedEngineInitialize(&instance->engine, 1);
     parameterIntakeDefaults(&instance->engine, instance->values);
     for (int32_t j = 0; j < kParameterCount; ++j) instance->valuesShared[j] = instance->values[j];
     const clap_host* host = instance->host;
@@ -36,8 +36,8 @@ bool clapActivate(const clap_plugin* plugin, double sampleRate, uint32_t, uint32
     spinLockTake(&instance->lock);
     clapExchangeLocked(instance);
     spinLockRelease(&instance->lock);
-    engineSetSampleRate(&instance->engine, instance->sampleRate);
-    engineReset(&instance->engine);
+    linkedEngineSetSampleRate(&instance->engine, instance->sampleRate);
+    linkedEngineReset(&instance->engine);
     setLockedFlag(&instance->active, true);
     return true;
 }
@@ -62,7 +62,7 @@ void clapStopProcessing(const clap_plugin* plugin) {
 
 void clapReset(const clap_plugin* plugin) {
     ClapInstance* instance = clapInstance(plugin);
-    if (instance && lockedFlag(&instance->active)) engineReset(&instance->engine);
+    if (instance && lockedFlag(&instance->active)) linkedEngineReset(&instance->engine);
 }
 
 const void* clapGetExtension(const clap_plugin* plugin, const char* id) {

@@ -38,7 +38,10 @@ __attribute__((noinline, cold)) static void writeSilence(const clap_process* pro
 
 // The engine from frame `from` to frame `to`, when the block runs it.
 static void runTo(ClapInstance* instance, const float* input, float* output, uint32_t from, uint32_t to) {
-    if (output && to > from) engineProcess(&instance->engine, input + from, output + from, to - from);
+    if (!output || to <= from) return;
+    const float* inputs[1] = {input + from};
+    float* outputs[1] = {output + from};
+    linkedEngineProcess(&instance->engine, inputs, outputs, to - from);
 }
 
 clap_process_status clapProcess(const clap_plugin* plugin, const clap_process* process) {

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "dsp/engine.h"
+#include "dsp/linked_engine.h"
 #include "params/parameters.h"
 
 // Takes `plain` as the value at data position `data`, brought into the
@@ -24,12 +24,12 @@ inline bool parameterIntake(int32_t data, double plain, float* value) {
 
 // The value at data position `data` as the engine's target: a running glide
 // turns towards it from where it stands; engineReset settles on it.
-inline void parameterToEngine(Engine* engine, int32_t data, float value) {
-    engineSetParameter(engine, parameterInData[data].index, value);
+inline void parameterToEngine(LinkedEngine* engine, int32_t data, float value) {
+    linkedEngineSetParameter(engine, parameterInData[data].index, value);
 }
 
 // Every value at its default, and the engine's targets with them.
-inline void parameterIntakeDefaults(Engine* engine, float values[kParameterCount]) {
+inline void parameterIntakeDefaults(LinkedEngine* engine, float values[kParameterCount]) {
     for (int32_t j = 0; j < kParameterCount; ++j) {
         values[j] = static_cast<float>(parameterInData[j].defaultValue);
         parameterToEngine(engine, j, values[j]);

@@ -4,11 +4,11 @@
 
 #include <lv2/core/lv2.h>
 
-#include "dsp/engine.h"
+#include "dsp/linked_engine.h"
 #include "params/parameters.h"
 
 struct Lv2Plugin {
-    Engine engine;
+    LinkedEngine engine;
     float sampleRate;
     const float* input;   // null until connected
     float* output;        // may be `input`: the engine runs in place

@@ -12,13 +12,13 @@ LV2_Handle lv2Instantiate(const LV2_Descriptor*, double sampleRate, const char*,
     Lv2Plugin* plugin = static_cast<Lv2Plugin*>(malloc(sizeof(Lv2Plugin)));
     if (!plugin) return nullptr;
     __builtin_memset(plugin, 0, sizeof(Lv2Plugin));
-    engineInitialize(&plugin->engine);
+    linkedEngineInitialize(&plugin->engine, 1);
     parameterIntakeDefaults(&plugin->engine, plugin->values);
     plugin->sampleRate = static_cast<float>(sampleRate);
     // Settled and silent from the start, so a host that runs before it
     // activates gets the sound of the defaults.
-    engineSetSampleRate(&plugin->engine, plugin->sampleRate);
-    engineReset(&plugin->engine);
+    linkedEngineSetSampleRate(&plugin->engine, plugin->sampleRate);
+    linkedEngineReset(&plugin->engine);
     return plugin;
 }
 
@@ -37,7 +37,7 @@ void lv2Activate(LV2_Handle instance) {
     Lv2Plugin* plugin = static_cast<Lv2Plugin*>(instance);
     if (!plugin) return;
     takeControls(plugin);
-    engineReset(&plugin->engine);
+    linkedEngineReset(&plugin->engine);
 }
 
 void lv2Deactivate(LV2_Handle) {}

@@ -17,7 +17,7 @@ void lv2Run(LV2_Handle instance, uint32_t sampleCount) {
     const HostFloatMode host = enterFlushToZero();
     takeControls(plugin);
     if (plugin->input && plugin->output)
-        engineProcess(&plugin->engine, plugin->input, plugin->output, sampleCount);
+        linkedEngineProcess(&plugin->engine, &plugin->input, &plugin->output, sampleCount);
     else if (plugin->output)
         writeSilence(plugin->output, sampleCount);
     restoreFloatMode(host);

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "dsp/engine.h"
+#include "dsp/linked_engine.h"
 #include "abi/abi.h"
 #include "vst3/record.h"
 
@@ -15,7 +15,7 @@ struct Plugin {
     const IProcessContextRequirementsVtbl* vtblIProcessContextRequirements;
     uint32_t refCount;
     FUnknown* context;  // borrowed; empty while not initialized
-    Engine engine;
+    LinkedEngine engine;
     float sampleRate;
     float parameterValues[2];        // audio thread's plain values, data order
     float parameterValuesShared[2];  // guarded by parameterLock

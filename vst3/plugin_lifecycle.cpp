@@ -12,7 +12,7 @@ tresult pluginInitialize(IComponent* self, FUnknown* context) {
     Plugin* plugin = pluginFromComponent(self);
     if (plugin->context) return kResultFalse;
     plugin->context = context;
-    engineInitialize(&plugin->engine);
+    linkedEngineInitialize(&plugin->engine, 1);
     parameterIntakeDefaults(&plugin->engine, plugin->parameterValues);
     for (int32_t j = 0; j < kParameterCount; ++j) plugin->parameterValuesShared[j] = plugin->parameterValues[j];
     spinLockRelease(&plugin->parameterLock);
@@ -47,9 +47,9 @@ static bool engineIsInitialized(const Engine* engine) { return engine->upsampler
 tresult pluginSetActive(IComponent* self, TBool state) {
     Plugin* plugin = pluginFromComponent(self);
     if (!state) return kResultOk;
-    plugin->active = plugin->inputBusActive && plugin->outputBusActive && engineIsInitialized(&plugin->engine);
-    engineSetSampleRate(&plugin->engine, plugin->sampleRate);
-    engineReset(&plugin->engine);
+    plugin->active = plugin->inputBusActive && plugin->outputBusActive && engineIsInitialized(&plugin->engine.channel[0]);
+    linkedEngineSetSampleRate(&plugin->engine, plugin->sampleRate);
+    linkedEngineReset(&plugin->engine);
     return kResultOk;
 }
 

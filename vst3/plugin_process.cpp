@@ -71,8 +71,8 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
     // left as it was.
     if (data && plugin->active && data->numSamples > 0 && data->symbolicSampleSize != kSample64 &&
         collectChannels(plugin, data))
-        engineProcess(&plugin->engine, plugin->inputChannels[0], plugin->outputChannels[0],
-                      static_cast<uint32_t>(data->numSamples));
+        linkedEngineProcess(&plugin->engine, plugin->inputChannels, plugin->outputChannels,
+                            static_cast<uint32_t>(data->numSamples));
     else if (data)
         writeSilence(data);
     processParams(plugin, changes, false);
