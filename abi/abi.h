@@ -67,7 +67,9 @@ inline constexpr uint32_t kDistributable = 1;                 // class flags
 inline constexpr int32_t kManyInstances = 0x7FFFFFFF;
 inline constexpr int32_t kRootUnitId = 0;
 inline constexpr SpeakerArrangement kSpeakerM = 0x80000;
-inline constexpr SpeakerArrangement kSpeakerStereo = 0x3;
+inline constexpr SpeakerArrangement kSpeakerL = 0x1, kSpeakerR = 0x2;
+inline constexpr SpeakerArrangement kSpeakerStereo = kSpeakerL | kSpeakerR;
+static_assert(kSpeakerStereo == 0x3);
 
 // --- Records ----------------------------------------------------------------
 

@@ -43,8 +43,10 @@ function(emberdrive_macos_bundle target)
   file(CONFIGURE OUTPUT ${exports} CONTENT "${export_list}" @ONLY)
 
   # CMake links a MODULE library on Darwin with -bundle; the name is bare.
+  # The executable is named as its bundle.
+  get_filename_component(executable ${bundle} NAME_WE)
   set_target_properties(${target} PROPERTIES
-    OUTPUT_NAME emberdrive
+    OUTPUT_NAME ${executable}
     PREFIX ""
     SUFFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${contents}/MacOS)
@@ -53,8 +55,9 @@ function(emberdrive_macos_bundle target)
     "LINKER:-dead_strip")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${exports})
 
-  set(EMBERDRIVE_BUNDLE_EXECUTABLE emberdrive)
-  set(EMBERDRIVE_BUNDLE_IDENTIFIER com.tennor.emberdrive)
+  set(EMBERDRIVE_BUNDLE_EXECUTABLE ${executable})
+  string(REPLACE "emberdrive-" "emberdrive." identifier ${executable})
+  set(EMBERDRIVE_BUNDLE_IDENTIFIER com.tennor.${identifier})
   get_filename_component(bundle_kind ${bundle} LAST_EXT)
   if(NOT bundle_kind STREQUAL ".vst3")
     string(SUBSTRING ${bundle_kind} 1 -1 bundle_kind)

@@ -5,8 +5,8 @@
 #
 # emberdrive_windows_bundle(<target> <bundle dir> <extra exports>)
 #
-# Links <target>, a MODULE library, as that DLL. A .def file names the
-# library "emberdrive.vst3" and exports exactly GetPluginFactory, DllMain and
+# Links <target>, a MODULE library, as that DLL (emberdrive-stereo.vst3 in
+# the stereo bundle). A .def file names the library as its file and exports exactly GetPluginFactory, DllMain and
 # the plain C names in <extra exports>. The module starts at DllMain itself,
 # without MinGW's start-up code, and imports only KERNEL32 and msvcrt.dll:
 # the little it needs of libgcc, libmingwex and libmingw32 (stack probes, the
@@ -15,8 +15,9 @@ function(emberdrive_windows_bundle target bundle extra_exports)
   set(def ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
   set(exports GetPluginFactory DllMain ${extra_exports})
   list(JOIN exports "\n    " export_lines)
+  get_filename_component(library ${bundle} NAME)
   file(CONFIGURE OUTPUT ${def}
-    CONTENT "LIBRARY \"emberdrive.vst3\"\nEXPORTS\n    ${export_lines}\n")
+    CONTENT "LIBRARY \"${library}\"\nEXPORTS\n    ${export_lines}\n")
 
   set_target_properties(${target} PROPERTIES
     SUFFIX .vst3

@@ -29,12 +29,14 @@ if(EMBERDRIVE_AARCH64_MACOS_SUITES AND aarch64_tests AND DEFINED EMBERDRIVE_MACO
    AND arm64 IN_LIST macos_architectures)
   set(aarch64_macos_args
     -DEMBERDRIVE_MACOS_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE}
-    -DEMBERDRIVE_MACOS_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE})
+    -DEMBERDRIVE_MACOS_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE}
+    -DEMBERDRIVE_MACOS_STEREO_BUNDLE=${EMBERDRIVE_MACOS_STEREO_BUNDLE})
 endif()
 
 include(ExternalProject)
 set(aarch64_dir ${CMAKE_BINARY_DIR}/aarch64)
 set(aarch64_module Contents/aarch64-linux/emberdrive.so)
+set(aarch64_stereo_module Contents/aarch64-linux/emberdrive-stereo.so)
 ExternalProject_Add(emberdrive_aarch64
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${aarch64_dir}
@@ -53,17 +55,20 @@ ExternalProject_Add(emberdrive_aarch64
   # edited source is rebuilt.
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${aarch64_dir}/emberdrive.vst3/${aarch64_module}
+                   ${aarch64_dir}/emberdrive-stereo.vst3/${aarch64_stereo_module}
   INSTALL_COMMAND "")
 if(TARGET emberdrive_macos)
   add_dependencies(emberdrive_aarch64 emberdrive_macos)
 endif()
 
-# The shipped bundle holds both processors' modules.
+# The shipped bundles hold both processors' modules.
 add_custom_target(emberdrive_aarch64_in_bundle ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aarch64_dir}/emberdrive.vst3/${aarch64_module}
           ${EMBERDRIVE_BUNDLE_DIR}/${aarch64_module}
-  DEPENDS emberdrive_aarch64 emberdrive
-  COMMENT "Putting the aarch64 module into the bundle"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aarch64_dir}/emberdrive-stereo.vst3/${aarch64_stereo_module}
+          ${EMBERDRIVE_STEREO_BUNDLE_DIR}/${aarch64_stereo_module}
+  DEPENDS emberdrive_aarch64 emberdrive emberdrive_stereo
+  COMMENT "Putting the aarch64 modules into the bundles"
   VERBATIM)
 
 # The aarch64 LV2 bundle: the inner build's module beside this build's

@@ -21,6 +21,8 @@ set(EMBERDRIVE_MACOS_BINARY ${EMBERDRIVE_MACOS_BUNDLE}/Contents/MacOS/emberdrive
   "The macOS module's bundle executable")
 set(EMBERDRIVE_MACOS_PROBE_BUNDLE ${macos_dir}/probe/emberdrive.vst3 CACHE INTERNAL
   "The macOS test build's bundle")
+set(EMBERDRIVE_MACOS_STEREO_BUNDLE ${macos_dir}/emberdrive-stereo.vst3 CACHE INTERNAL
+  "The macOS stereo module's bundle")
 
 # What each slice's build makes that becomes universal: pairs of a folder
 # (a bundle or a dSYM, relative to the build's folder) and the Mach-O file in
@@ -29,6 +31,8 @@ set(EMBERDRIVE_MACOS_PROBE_BUNDLE ${macos_dir}/probe/emberdrive.vst3 CACHE INTER
 set(macos_universal
   emberdrive.vst3 Contents/MacOS/emberdrive
   debug/emberdrive.dSYM Contents/Resources/DWARF/emberdrive
+  emberdrive-stereo.vst3 Contents/MacOS/emberdrive-stereo
+  debug/emberdrive-stereo.dSYM Contents/Resources/DWARF/emberdrive-stereo
   emberdrive.clap Contents/MacOS/emberdrive
   debug/clap/emberdrive.dSYM Contents/Resources/DWARF/emberdrive)
 if(EMBERDRIVE_BUILD_TESTS)

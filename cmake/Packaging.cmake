@@ -1,14 +1,15 @@
 # The packages, made by CPack (`cmake --workflow --preset package`, or
 # `cpack --config <build>/CPackConfig.cmake`):
 #
-#   emberdrive-<version>-linux-<architectures>.tar.gz   emberdrive.vst3 for Linux,
+#   emberdrive-<version>-linux-<architectures>.tar.gz   emberdrive.vst3 and emberdrive-stereo.vst3 for Linux,
 #                                                       every architecture's module in it,
 #                                                       clap/<architecture>-linux/emberdrive.clap and
 #                                                       lv2/<architecture>-linux/emberdrive.lv2
-#   emberdrive-<version>-windows-x86_64.zip             emberdrive.vst3 and emberdrive.clap for Windows
-#   emberdrive-<version>-macos-x86_64-arm64.zip         emberdrive.vst3 and emberdrive.clap for macOS,
+#   emberdrive-<version>-windows-x86_64.zip             emberdrive.vst3, emberdrive-stereo.vst3 and
+#                                                       emberdrive.clap for Windows
+#   emberdrive-<version>-macos-x86_64-arm64.zip         the same for macOS,
 #                                                       each one universal file
-#   emberdrive_<version>_amd64.deb                      the Linux bundle in /usr/lib/vst3 and the CLAP
+#   emberdrive_<version>_amd64.deb                      the Linux bundles in /usr/lib/vst3 and the CLAP
 #   emberdrive_<version>_arm64.deb                      in /usr/lib/clap and the LV2 bundle in
 #                                                       /usr/lib/lv2, each of its architecture
 #
@@ -24,7 +25,8 @@
 # the usual umask 022.
 foreach(platform windows macos)
   if(TARGET emberdrive_${platform})
-    install(DIRECTORY ${PROJECT_BINARY_DIR}/${platform}/emberdrive.vst3 DESTINATION .
+    install(DIRECTORY ${PROJECT_BINARY_DIR}/${platform}/emberdrive.vst3 ${PROJECT_BINARY_DIR}/${platform}/emberdrive-stereo.vst3
+      DESTINATION .
       USE_SOURCE_PERMISSIONS COMPONENT ${platform} EXCLUDE_FROM_ALL)
     # The CLAP library: a file on Windows, a bundle on macOS.
     if(platform STREQUAL windows)
@@ -78,6 +80,7 @@ function(emberdrive_deb_install kind path)
 endfunction()
 
 emberdrive_deb_install(DIRECTORY ${EMBERDRIVE_BUNDLE_DIR} DESTINATION vst3 ARCHITECTURE_FOLDERS)
+emberdrive_deb_install(DIRECTORY ${EMBERDRIVE_STEREO_BUNDLE_DIR} DESTINATION vst3 ARCHITECTURE_FOLDERS)
 
 # The CLAP library is one file per architecture: each .deb gets its own, the
 # Linux archive all of them, one folder each.

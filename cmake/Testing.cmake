@@ -8,8 +8,8 @@
 # module (made here, or its bundles handed in as EMBERDRIVE_MACOS_BUNDLE and
 # EMBERDRIVE_MACOS_PROBE_BUNDLE) and the Mach-O loader, the whole program
 # runs once more as the CTest <prefix>macos (TEST_PREFIX, or the target and a
-# dot), against the macOS module: EMBERDRIVE_BUNDLE and EMBERDRIVE_PROBE_BUNDLE
-# name its bundles and EMBERDRIVE_COEFFICIENTS=macos its golden coefficient
+# dot), against the macOS modules: EMBERDRIVE_BUNDLE, EMBERDRIVE_STEREO_BUNDLE
+# and EMBERDRIVE_PROBE_BUNDLE name its bundles and EMBERDRIVE_COEFFICIENTS=macos its golden coefficient
 # set. MACOS_FILTER is that run's --gtest_filter.
 #
 # In the Windows cross build the program runs under an emulator (Wine),
@@ -47,7 +47,7 @@ function(emberdrive_add_gtest target)
     endif()
     add_test(NAME ${name}.macos COMMAND ${target} ${filter})
     set_tests_properties(${name}.macos PROPERTIES ENVIRONMENT
-      "EMBERDRIVE_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE};EMBERDRIVE_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE};EMBERDRIVE_COEFFICIENTS=macos")
+      "EMBERDRIVE_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE};EMBERDRIVE_STEREO_BUNDLE=${EMBERDRIVE_MACOS_STEREO_BUNDLE};EMBERDRIVE_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE};EMBERDRIVE_COEFFICIENTS=macos")
   endif()
 
   if(NOT CMAKE_CROSSCOMPILING)

@@ -90,15 +90,21 @@ void Processor::stop() {
     if (initialized_) terminate();
 }
 
+tresult Processor::process(const float* const* inputs, float* const* outputs, int32_t channels, int32_t samples,
+                           IParameterChanges* changes, IParameterChanges* outputChanges) {
+    const size_t count = static_cast<size_t>(std::max<int32_t>(channels, 0));
+    std::vector<float*> in(count), out(outputs, outputs + count);
+    // VST3 hands inputs as writable pointers.
+    for (size_t c = 0; c < count; ++c) in[c] = const_cast<float*>(inputs[c]);
+    ProcessDataBuilder block;
+    block.samples(samples).inputBus(std::move(in)).outputBus(std::move(out)).inputChanges(changes).outputChanges(
+        outputChanges);
+    return process(block.build());
+}
+
 tresult Processor::process(const float* input, float* output, int32_t samples, IParameterChanges* changes,
                            IParameterChanges* outputChanges) {
-    ProcessDataBuilder block;
-    block.samples(samples)
-        .inputBus({const_cast<float*>(input)})  // VST3 hands inputs as writable pointers
-        .outputBus({output})
-        .inputChanges(changes)
-        .outputChanges(outputChanges);
-    return process(block.build());
+    return process(&input, &output, 1, samples, changes, outputChanges);
 }
 
 tresult Processor::processInPlace(float* samples, int32_t count, IParameterChanges* changes) {

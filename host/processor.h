@@ -60,8 +60,12 @@ public:
     // parameter on its latest value. The first refusal is the answer.
     tresult settleOn(const std::vector<ParameterPoint>& points);
 
-    // One block of one mono input and one mono output; `input` may equal
-    // `output` for in-place processing.
+    // One block of one input bus and one output bus of `channels` channels
+    // each (the processor's arrangement: 1 for mono, 2 for stereo); an input
+    // channel may equal its output channel for in-place processing.
+    tresult process(const float* const* inputs, float* const* outputs, int32_t channels, int32_t samples,
+                    IParameterChanges* changes = nullptr, IParameterChanges* outputChanges = nullptr);
+    // The same for one mono input and one mono output.
     tresult process(const float* input, float* output, int32_t samples, IParameterChanges* changes = nullptr,
                     IParameterChanges* outputChanges = nullptr);
     tresult processInPlace(float* samples, int32_t count, IParameterChanges* changes = nullptr);

@@ -5,8 +5,8 @@
 #include "module/export.h"
 #include "abi/abi.h"
 #include "vst3/controller.h"
-#include "vst3/ids.h"
 #include "vst3/plugin.h"
+#include "vst3/variant.h"
 
 // Copies a text with its terminating zero; the rest of the field keeps the
 // caller's bytes.
@@ -57,8 +57,6 @@ static tresult createController(const unsigned char* iid, void** obj) {
     return createRecord(controllerInterfaces, controllerCreate, iid, obj);
 }
 
-static const char16 dataProductNameW[64] = u"" EMBERDRIVE_PRODUCT_NAME;
-static const char16 dataVST3ControllerNameW[64] = u"" EMBERDRIVE_PRODUCT_NAME " Controller";
 // The version is the project's (CMakeLists.txt), handed in by the build, so
 // the factory, moduleinfo.json, the macOS bundle and the packages say the same.
 #ifndef EMBERDRIVE_VERSION
@@ -68,12 +66,10 @@ static const char16 dataProductVersionW[64] = u"" EMBERDRIVE_VERSION;
 static const char16 dataVST3SDKVersionW[64] = u"VST 3.7.12";
 
 // What the factory says about each class, in class index order, and how it
-// makes one.
+// makes one; identifiers and names are the module's variant's.
 struct ClassDescription {
-    const Tuid* cid;
+    const Vst3VariantClass* identity;  // identifier and names
     const char* category;
-    const char* name;
-    const char16* nameW;  // 64 units
     uint32_t classFlags;
     const char* subCategories;
     tresult (*create)(const unsigned char* iid, void** obj);
@@ -81,19 +77,15 @@ struct ClassDescription {
 
 static const ClassDescription classes[] = {
     {
-        .cid = &dataPluginCID,
+        .identity = &vst3Variant.processor,
         .category = "Audio Module Class",
-        .name = EMBERDRIVE_PRODUCT_NAME,
-        .nameW = dataProductNameW,
         .classFlags = kDistributable,
         .subCategories = "Fx|Distortion",
         .create = createPlugin,
     },
     {
-        .cid = &dataControllerCID,
+        .identity = &vst3Variant.controller,
         .category = "Component Controller Class",
-        .name = EMBERDRIVE_PRODUCT_NAME " Controller",
-        .nameW = dataVST3ControllerNameW,
         .classFlags = 0,
         .subCategories = "",
         .create = createController,
@@ -104,7 +96,7 @@ static constexpr int32_t classCount = sizeof(classes) / sizeof(classes[0]);
 // The fields the three description records share.
 template <typename Info>
 static void describeClass(const ClassDescription& description, Info* info) {
-    for (int i = 0; i < 16; ++i) info->cid[i] = description.cid->bytes[i];
+    for (int i = 0; i < 16; ++i) info->cid[i] = description.identity->cid->bytes[i];
     info->cardinality = kManyInstances;
     writeText(info->category, description.category);
 }
@@ -124,14 +116,14 @@ static bool isClassIndex(int32_t index) { return index >= 0 && index < classCoun
 static tresult factoryGetClassInfo(IPluginFactory3*, int32_t index, PClassInfo* info) {
     if (!isClassIndex(index) || !info) return kInvalidArgument;
     describeClass(classes[index], info);
-    writeText(info->name, classes[index].name);
+    writeText(info->name, classes[index].identity->name);
     return kResultOk;
 }
 
 static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2* info) {
     if (!isClassIndex(index) || !info) return kInvalidArgument;
     describeClass(classes[index], info);
-    writeText(info->name, classes[index].name);
+    writeText(info->name, classes[index].identity->name);
     describeClassDetails(classes[index], info);
     writeText(info->vendor, "");
     writeText(info->version, EMBERDRIVE_VERSION);
@@ -142,7 +134,7 @@ static tresult factoryGetClassInfo2(IPluginFactory3*, int32_t index, PClassInfo2
 static tresult factoryGetClassInfoUnicode(IPluginFactory3*, int32_t index, PClassInfoW* info) {
     if (!isClassIndex(index) || !info) return kInvalidArgument;
     describeClass(classes[index], info);
-    writeText16(info->name, classes[index].nameW);
+    writeText16(info->name, classes[index].identity->nameW);
     describeClassDetails(classes[index], info);
     info->vendor[0] = 0;
     writeText16(info->version, dataProductVersionW);
@@ -156,7 +148,7 @@ static tresult factoryCreateInstance(IPluginFactory3*, FIDString cid, FIDString 
     const unsigned char* classId = reinterpret_cast<const unsigned char*>(cid);
     const unsigned char* interfaceId = reinterpret_cast<const unsigned char*>(iid);
     for (const ClassDescription& description : classes)
-        if (tuidEqual(classId, *description.cid)) return description.create(interfaceId, obj);
+        if (tuidEqual(classId, *description.identity->cid)) return description.create(interfaceId, obj);
     *obj = nullptr;
     return kNoInterface;
 }

@@ -22,8 +22,8 @@ struct Plugin {
     uint8_t parameterLock;           // 0 free, 1 held
     uint8_t parametersSynced;
     uint8_t stateLoaded;
-    const float* inputChannels[1];
-    float* outputChannels[1];
+    const float* inputChannels[kEngineMaxChannels];  // the block's, for the engine
+    float* outputChannels[kEngineMaxChannels];
     uint8_t active;
     TBool inputBusActive;
     TBool outputBusActive;
@@ -89,7 +89,7 @@ tresult pluginGetControllerClassId(IComponent* self, unsigned char cid[16]);
 tresult pluginSetIoMode(IComponent* self, int32_t mode);
 // 1 for the audio input and the audio output, 0 for anything else.
 int32_t pluginGetBusCount(IComponent* self, int32_t type, int32_t dir);
-// The mono "Input" or "Output" main bus, active by default; kInvalidArgument,
+// The variant's "Input" or "Output" main bus (mono, or stereo), active by default; kInvalidArgument,
 // with the record untouched, for any other bus or a null record.
 tresult pluginGetBusInfo(IComponent* self, int32_t type, int32_t dir, int32_t index, BusInfo* bus);
 // kNotImplemented.
@@ -111,11 +111,13 @@ tresult pluginSetState(IComponent* self, IBStream* state);
 tresult pluginGetState(IComponent* self, IBStream* state);
 
 // IAudioProcessor
-// kResultOk for mono in and mono out only, kResultFalse for any other
+// kResultOk for the variant's arrangement in and out only (mono to mono, or
+// left and right to left and right), kResultFalse for any other
 // arrangement, kInvalidArgument for negative counts or missing arrays.
 tresult pluginSetBusArrangements(IAudioProcessor* self, SpeakerArrangement* inputs, int32_t numIns,
                                  SpeakerArrangement* outputs, int32_t numOuts);
-// Mono for bus 0 of either direction; kInvalidArgument otherwise.
+// The variant's arrangement for bus 0 of either direction; kInvalidArgument
+// otherwise.
 tresult pluginGetBusArrangement(IAudioProcessor* self, int32_t dir, int32_t index, SpeakerArrangement* arr);
 // 32-bit samples only; kNotImplemented for 64-bit.
 tresult pluginCanProcessSampleSize(IAudioProcessor* self, int32_t symbolicSampleSize);
@@ -127,8 +129,8 @@ uint32_t pluginGetLatencySamples(IAudioProcessor* self);
 tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup);
 // kNotImplemented: processing needs no announcement.
 tresult pluginSetProcessing(IAudioProcessor* self, TBool state);
-// Applies the parameter changes and runs the engine on the mono 32-bit
-// block; any other block, or any block when the last activation did not let
+// Applies the parameter changes and runs the engine on the 32-bit block of
+// the variant's channels (one bus carrying them all); any other block, or any block when the last activation did not let
 // the engine run, gets silence and leaves the engine as it was. Always
 // kResultOk.
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data);

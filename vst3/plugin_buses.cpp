@@ -1,18 +1,17 @@
-// The processor's two buses: one mono audio input, one mono audio output, no
-// event buses, and no arrangement but mono to mono.
+// The processor's two buses: one audio input, one audio output, each of the
+// variant's channels and arrangement (mono, or left and right), no event
+// buses, and no arrangement but the variant's on both.
 
 #include "vst3/plugin.h"
-
-static const BusInfo busInfoAudioInput = {kAudio, kInput, 1, u"Input", kMain, kDefaultActive};
-static const BusInfo busInfoAudioOutput = {kAudio, kOutput, 1, u"Output", kMain, kDefaultActive};
+#include "vst3/variant.h"
 
 // The bus that the VST3 arguments name, or null for a refusal; `isInput`
 // tells which one it is.
 static const BusInfo* findBus(int32_t type, int32_t dir, int32_t index, bool* isInput) {
     if (type != kAudio || index != 0) return nullptr;
     *isInput = dir == kInput;
-    if (dir == kInput) return &busInfoAudioInput;
-    if (dir == kOutput) return &busInfoAudioOutput;
+    if (dir == kInput) return &vst3Variant.input;
+    if (dir == kOutput) return &vst3Variant.output;
     return nullptr;
 }
 
@@ -43,12 +42,13 @@ tresult pluginSetBusArrangements(IAudioProcessor*, SpeakerArrangement* inputs, i
                                  SpeakerArrangement* outputs, int32_t numOuts) {
     if (numIns < 0 || numOuts < 0) return kInvalidArgument;
     if ((numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) return kInvalidArgument;
-    if (numIns == 1 && numOuts == 1 && inputs[0] == kSpeakerM && outputs[0] == kSpeakerM) return kResultOk;
+    const SpeakerArrangement only = vst3Variant.arrangement;
+    if (numIns == 1 && numOuts == 1 && inputs[0] == only && outputs[0] == only) return kResultOk;
     return kResultFalse;
 }
 
 tresult pluginGetBusArrangement(IAudioProcessor*, int32_t dir, int32_t index, SpeakerArrangement* arr) {
     if ((dir != kInput && dir != kOutput) || index != 0 || !arr) return kInvalidArgument;
-    *arr = kSpeakerM;
+    *arr = vst3Variant.arrangement;
     return kResultOk;
 }

@@ -5,14 +5,14 @@
 #include "core/sample_rate.h"
 #include "core/spin_lock.h"
 #include "params/parameters.h"
-#include "vst3/ids.h"
 #include "vst3/plugin.h"
+#include "vst3/variant.h"
 
 tresult pluginInitialize(IComponent* self, FUnknown* context) {
     Plugin* plugin = pluginFromComponent(self);
     if (plugin->context) return kResultFalse;
     plugin->context = context;
-    linkedEngineInitialize(&plugin->engine, 1);
+    linkedEngineInitialize(&plugin->engine, vst3Variant.channels);
     parameterIntakeDefaults(&plugin->engine, plugin->parameterValues);
     for (int32_t j = 0; j < kParameterCount; ++j) plugin->parameterValuesShared[j] = plugin->parameterValues[j];
     spinLockRelease(&plugin->parameterLock);
@@ -31,7 +31,7 @@ tresult pluginTerminate(IComponent* self) {
 
 tresult pluginGetControllerClassId(IComponent*, unsigned char cid[16]) {
     if (!cid) return kResultFalse;
-    for (int i = 0; i < 16; ++i) cid[i] = dataControllerCID.bytes[i];
+    for (int i = 0; i < 16; ++i) cid[i] = vst3Variant.controller.cid->bytes[i];
     return kResultOk;
 }
 

@@ -5,21 +5,29 @@
 #include "core/float_mode.h"
 #include "vst3/plugin.h"
 #include "vst3/plugin_params.h"
+#include "vst3/variant.h"
 
-// The one channel that a side of the block carries, spread over any number
-// of buses. False for anything the mono arrangement does not produce: no
-// channel, more than one, or arrays the host left empty. Nothing is stored
-// past the one-pointer arrays of the record.
-static bool collectChannel(const AudioBusBuffers* buses, int32_t busCount, float** channel) {
+// The channels that a side of the block carries: those of the one bus, among
+// any number of buses, that has channels. False for anything the variant's
+// arrangement does not produce: no such bus, more than one, a channel count
+// other than the variant's, or arrays or buffers the host left empty.
+// Nothing is stored past the variant's count, which fits the record's
+// arrays (vst3/variant.cpp).
+template <class Channel>
+static bool collectChannels(const AudioBusBuffers* buses, int32_t busCount, Channel* channels) {
     if (busCount < 0 || (busCount > 0 && !buses)) return false;
-    bool found = false;
+    const uint32_t count = vst3Variant.channels;
+    const AudioBusBuffers* carrier = nullptr;
     for (int32_t b = 0; b < busCount; ++b) {
         if (buses[b].numChannels <= 0) continue;
-        if (found || buses[b].numChannels != 1 || !buses[b].channelBuffers32) return false;
-        *channel = buses[b].channelBuffers32[0];
-        found = true;
+        if (carrier || buses[b].numChannels != static_cast<int32_t>(count) || !buses[b].channelBuffers32) return false;
+        carrier = &buses[b];
     }
-    return found && *channel;
+    if (!carrier) return false;
+    for (uint32_t c = 0; c < count; ++c)
+        if (!carrier->channelBuffers32[c]) return false;
+    for (uint32_t c = 0; c < count; ++c) channels[c] = carrier->channelBuffers32[c];
+    return true;
 }
 
 template <class Sample>
@@ -48,16 +56,13 @@ __attribute__((noinline, cold)) static void writeSilence(const ProcessData* data
     }
 }
 
-// True when the block was the mono block the engine can run on; the
-// channel pointers are then in the record.
+// True when the block was the variant's block the engine can run on; the
+// channel pointers are then in the record. A refused output side may leave
+// the input side's pointers there; nothing reads them before the next
+// block that collects both.
 static bool collectChannels(Plugin* plugin, const ProcessData* data) {
-    float* input = nullptr;
-    float* output = nullptr;
-    if (!collectChannel(data->inputs, data->numInputs, &input)) return false;
-    if (!collectChannel(data->outputs, data->numOutputs, &output)) return false;
-    plugin->inputChannels[0] = input;
-    plugin->outputChannels[0] = output;
-    return true;
+    return collectChannels(data->inputs, data->numInputs, plugin->inputChannels) &&
+           collectChannels(data->outputs, data->numOutputs, plugin->outputChannels);
 }
 
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
@@ -65,8 +70,8 @@ tresult pluginProcess(IAudioProcessor* self, ProcessData* data) {
     const HostFloatMode hostMode = enterFlushToZero();
     const BlockChanges changes = blockChanges(data);
     processParams(plugin, changes, true);
-    // A block that is not the mono block of floats (a missing buffer,
-    // channels more or fewer than one, 64-bit samples) is answered as an
+    // A block that is not the variant's block of floats (a missing buffer,
+    // channels more or fewer than the variant's, 64-bit samples) is answered as an
     // inactive processor answers any block: with silence, and with the engine
     // left as it was.
     if (data && plugin->active && data->numSamples > 0 && data->symbolicSampleSize != kSample64 &&

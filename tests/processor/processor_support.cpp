@@ -48,21 +48,41 @@ const host::PluginFactory& factory() { return test_support::programModule().fact
 Tuid processorClass() { return classWithCategory("Audio Module Class"); }
 Tuid controllerClass() { return classWithCategory("Component Controller Class"); }
 
-std::unique_ptr<host::Processor> createProcessor() {
+namespace {
+
+std::unique_ptr<host::Processor> created(const host::PluginFactory& factory, const Tuid& cid) {
     std::string error;
-    std::unique_ptr<host::Processor> processor = host::Processor::create(factory(), processorClass(), &error);
+    std::unique_ptr<host::Processor> processor = host::Processor::create(factory, cid, &error);
     EXPECT_TRUE(processor) << error;
+    return processor;
+}
+
+void settle(host::Processor& processor, double sampleRate, double gainNormalized, double biasNormalized) {
+    host::ProcessorSetup setup;
+    setup.sampleRate = sampleRate;
+    setup.maxSamplesPerBlock = 8192;
+    EXPECT_EQ(processor.start(setup), kResultOk);
+    EXPECT_EQ(processor.settleOn({{gainId, 0, gainNormalized}, {biasId, 0, biasNormalized}}), kResultOk);
+}
+
+}  // namespace
+
+std::unique_ptr<host::Processor> createProcessor() { return created(factory(), processorClass()); }
+
+std::unique_ptr<host::Processor> createProcessor(const ModuleVariant& variant) {
+    return created(test_support::variantFactory(variant), variant.processorClass);
+}
+
+std::unique_ptr<host::Processor> startSettled(const ModuleVariant& variant, double sampleRate, double gainNormalized,
+                                              double biasNormalized) {
+    std::unique_ptr<host::Processor> processor = createProcessor(variant);
+    if (processor) settle(*processor, sampleRate, gainNormalized, biasNormalized);
     return processor;
 }
 
 std::unique_ptr<host::Processor> startSettled(double sampleRate, double gainNormalized, double biasNormalized) {
     std::unique_ptr<host::Processor> processor = createProcessor();
-    if (!processor) return processor;
-    host::ProcessorSetup setup;
-    setup.sampleRate = sampleRate;
-    setup.maxSamplesPerBlock = 8192;
-    EXPECT_EQ(processor->start(setup), kResultOk);
-    EXPECT_EQ(processor->settleOn({{gainId, 0, gainNormalized}, {biasId, 0, biasNormalized}}), kResultOk);
+    if (processor) settle(*processor, sampleRate, gainNormalized, biasNormalized);
     return processor;
 }
 
@@ -175,14 +195,17 @@ std::vector<uint32_t> randomBlockPlan(size_t length, uint32_t maxBlock, uint32_t
     return lengthsBetween(edges, length, automation, placement);
 }
 
-std::vector<float> render(host::Processor& processor, const std::vector<float>& input,
-                          const std::vector<uint32_t>& blocks, const std::vector<Automation>& automation,
-                          Placement placement) {
+Channels renderChannels(host::Processor& processor, const Channels& inputs, const std::vector<uint32_t>& blocks,
+                        const std::vector<Automation>& automation, Placement placement) {
     // The last change of a parameter at a sample is the one in force.
     std::map<std::pair<uint32_t, ParamID>, double> changes;
     for (const Automation& a : automation) changes[{a.sample, a.id}] = a.normalized;
 
-    std::vector<float> output(input.size(), unwritten);
+    const size_t width = inputs.size();
+    const size_t frames = width ? inputs[0].size() : 0;
+    Channels outputs(width, std::vector<float>(frames, unwritten));
+    std::vector<const float*> in(width);
+    std::vector<float*> out(width);
     size_t start = 0;
     for (uint32_t length : blocks) {
         const size_t end = start + length;
@@ -203,11 +226,21 @@ std::vector<float> render(host::Processor& processor, const std::vector<float>& 
             points.push_back({id, last, value});
         }
         host::ParameterChanges queued(points);
-        processor.process(input.data() + start, output.data() + start, static_cast<int32_t>(length),
+        for (size_t c = 0; c < width; ++c) {
+            in[c] = inputs[c].data() + start;
+            out[c] = outputs[c].data() + start;
+        }
+        processor.process(in.data(), out.data(), static_cast<int32_t>(width), static_cast<int32_t>(length),
                           queued.changes());
         start = end;
     }
-    return output;
+    return outputs;
+}
+
+std::vector<float> render(host::Processor& processor, const std::vector<float>& input,
+                          const std::vector<uint32_t>& blocks, const std::vector<Automation>& automation,
+                          Placement placement) {
+    return renderChannels(processor, {input}, blocks, automation, placement)[0];
 }
 
 std::vector<float> render(host::Processor& processor, const std::vector<float>& input, uint32_t blockSize,

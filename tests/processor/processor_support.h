@@ -22,6 +22,7 @@
 #include "host/process_data.h"
 #include "host/processor.h"
 #include "tests/support/state_bytes.h"
+#include "tests/support/variants.h"
 
 namespace processor {
 
@@ -38,14 +39,19 @@ const host::PluginFactory& factory();
 Tuid processorClass();
 Tuid controllerClass();
 
-// A new processor, not initialized. Fails the test when the factory refuses.
+// A new processor, not initialized, of the module under test or of a row of
+// the variant table. Fails the test when the factory refuses.
+using test_support::ModuleVariant;
 std::unique_ptr<host::Processor> createProcessor();
+std::unique_ptr<host::Processor> createProcessor(const ModuleVariant& variant);
 
 // Initialized, both buses active, set up at `sampleRate` and active, with
 // Gain and Bias at the given normalized values and settled: they are sent at
 // offset 0 of a 0-sample block, and a second activation snaps the glides.
 std::unique_ptr<host::Processor> startSettled(double sampleRate, double gainNormalized = 1.0 / 11.0,
                                               double biasNormalized = 0.5);
+std::unique_ptr<host::Processor> startSettled(const ModuleVariant& variant, double sampleRate,
+                                              double gainNormalized = 1.0 / 11.0, double biasNormalized = 0.5);
 
 // A block of 0 samples and no buses that carries `points`.
 tresult flush(host::Processor& processor, const std::vector<host::ParameterPoint>& points);
@@ -120,6 +126,11 @@ std::vector<float> render(host::Processor& processor, const std::vector<float>& 
 std::vector<float> render(host::Processor& processor, const std::vector<float>& input, uint32_t blockSize,
                           const std::vector<Automation>& automation = {},
                           Placement placement = Placement::blockStart);
+// The same for a processor of several channels: one input signal per
+// channel, all of one length, on one bus; one output signal per channel.
+using Channels = std::vector<std::vector<float>>;
+Channels renderChannels(host::Processor& processor, const Channels& inputs, const std::vector<uint32_t>& blocks,
+                        const std::vector<Automation>& automation = {}, Placement placement = Placement::blockStart);
 
 // The engine run directly on the same signal and changes: the oracle that
 // the processor must match bit for bit.

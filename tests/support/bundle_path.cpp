@@ -10,6 +10,7 @@ std::string environmentOr(const char* name, const std::string& fallback) {
 }
 
 std::string bundlePath() { return environmentOr("EMBERDRIVE_BUNDLE", EMBERDRIVE_TEST_BUNDLE); }
+std::string stereoBundlePath() { return environmentOr("EMBERDRIVE_STEREO_BUNDLE", EMBERDRIVE_TEST_STEREO_BUNDLE); }
 std::string probeBundlePath() { return environmentOr("EMBERDRIVE_PROBE_BUNDLE", EMBERDRIVE_TEST_PROBE_BUNDLE); }
 std::string macosBundlePath() { return EMBERDRIVE_TEST_MACOS_BUNDLE; }
 std::string macosProbeBundlePath() { return EMBERDRIVE_TEST_MACOS_PROBE_BUNDLE; }

@@ -17,6 +17,8 @@ std::string environmentOr(const char* name, const std::string& fallback);
 // Mach-O loader and the bundles unpacked from the packages.
 std::string bundlePath();
 std::string probeBundlePath();
+// The linked stereo module's bundle (EMBERDRIVE_STEREO_BUNDLE names another).
+std::string stereoBundlePath();
 
 // The macOS bundles, where the cross build puts them; empty where this build
 // makes no macOS module. The Mach-O loader's tests read their files.

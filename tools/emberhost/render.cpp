@@ -1,8 +1,9 @@
 // emberhost render: runs an audio file through a bundle's processor the way
 // a host does, at the file's sample rate and in blocks of a chosen size, and
-// writes the result in the format the output's extension names. Every
-// channel of the file goes through a processor of its own, as independent
-// mono signals. Gain and Bias are given as plain values and turned into
+// writes the result in the format the output's extension names. Through a
+// mono plug-in every channel of the file goes through a processor of its
+// own, as independent mono signals; through a stereo plug-in the two
+// channels of a stereo file go through one processor together. Gain and Bias are given as plain values and turned into
 // normalized ones by the plug-in's own mapping (a VST3 bundle's edit
 // controller); an automation file adds change points. The bundle's format
 // side is in render_<format>.cpp. The output replaces an existing
@@ -32,13 +33,16 @@ namespace {
 const char* const usage =
     "usage: emberhost render <bundle> <input file> <output file> [--gain G] [--bias B]\n"
     "                        [--block N] [--channel N] [--automation FILE]\n"
-    "  input              any file libsndfile reads (WAV, AIFF, FLAC, Ogg, ...); each\n"
-    "                     channel is rendered as its own mono signal\n"
+    "  input              any file libsndfile reads (WAV, AIFF, FLAC, Ogg, ...); through\n"
+    "                     a mono plug-in each channel is rendered as its own mono signal,\n"
+    "                     through a stereo plug-in (emberdrive-stereo.vst3) the file must\n"
+    "                     have 2 channels, rendered together; other files are refused\n"
     "  output             .wav (32-bit float), .aif/.aiff (32-bit float), .flac (24-bit)\n"
     "                     or .ogg/.oga (Vorbis); it may be the input file\n"
     "  --gain, --bias     plain values (defaults: the parameters' defaults)\n"
     "  --block            samples per block, 1 to 8192 (default 512)\n"
     "  --channel          render only this channel of the input, 1 to its channel count\n"
+    "                     (mono plug-ins only)\n"
     "  --automation       lines of <time in samples> <parameter> <normalized value>;\n"
     "                     a point inside a block takes effect from the next block on\n";
 
@@ -188,24 +192,40 @@ int loadAutomation(const RenderOptions& options, const RenderPlugin& plugin,
     return exitOk;
 }
 
-// One processor for each rendered channel, started at the file's rate and
-// settled on the starting values, so the file does not begin with a glide.
+// A stereo plug-in takes the two channels of a stereo file together; what
+// else it is given is refused before anything is rendered.
+int checkWidth(const RenderOptions& options, const RenderPlugin& plugin, int fileChannels) {
+    if (plugin.channels() == 1) return exitOk;
+    if (options.channel)
+        return badValue("--channel picks a channel for a mono plug-in; " + options.bundle +
+                        " is stereo and renders both channels of a 2-channel file");
+    if (fileChannels != plugin.channels())
+        return fail(options.bundle + " is a stereo plug-in and renders 2-channel files; " + options.input + " has " +
+                    std::to_string(fileChannels) + " channel" + (fileChannels == 1 ? "" : "s") +
+                    " (render it through the mono plug-in)");
+    return exitOk;
+}
+
+// One processor for each group of the plug-in's width of rendered channels
+// (each channel through a mono plug-in, the pair through a stereo one),
+// started at the file's rate and settled on the starting values, so the
+// file does not begin with a glide.
 int startProcessors(const RenderPlugin& plugin, int sampleRate, int32_t maxBlock,
                     const std::vector<host::ParameterPoint>& start, size_t count,
                     std::vector<std::unique_ptr<RenderChannel>>* processors) {
     std::string error;
-    for (size_t c = 0; c < count; ++c) {
+    for (size_t c = 0; c < count; c += static_cast<size_t>(plugin.channels())) {
         processors->push_back(plugin.start(sampleRate, maxBlock, start, &error));
         if (!processors->back()) return fail(error);
     }
     return exitOk;
 }
 
-// Reads the input block by block, puts each rendered channel through its
-// processor with the block's automation and writes the output; `done`
-// counts the samples per channel.
+// Reads the input block by block, puts each group of `width` rendered
+// channels through its processor with the block's automation and writes the
+// output; `done` counts the samples per channel.
 int renderBlocks(SoundFileReader& input, SoundFileWriter& output, int32_t blockSize, const std::vector<int>& rendered,
-                 const std::vector<std::unique_ptr<RenderChannel>>& processors,
+                 size_t width, const std::vector<std::unique_ptr<RenderChannel>>& processors,
                  const std::vector<AutomationPoint>& automation, int64_t* done) {
     const int fileChannels = input.channels();
     const int outChannels = static_cast<int>(rendered.size());
@@ -213,17 +233,25 @@ int renderBlocks(SoundFileReader& input, SoundFileWriter& output, int32_t blockS
     AutomationCursor cursor(automation);
     const size_t block = static_cast<size_t>(blockSize);
     std::vector<float> fileIn(block * static_cast<size_t>(fileChannels)), fileOut(block * rendered.size());
-    std::vector<float> in(block), out(block);
+    std::vector<std::vector<float>> in(width, std::vector<float>(block)), out(width, std::vector<float>(block));
+    std::vector<const float*> inputs(width);
+    std::vector<float*> outputs(width);
+    for (size_t k = 0; k < width; ++k) {
+        inputs[k] = in[k].data();
+        outputs[k] = out[k].data();
+    }
     std::string error;
     for (;;) {
         const int64_t count = input.read(fileIn.data(), blockSize);
         if (count <= 0) break;
         const std::vector<host::ParameterPoint> points = cursor.block(*done, static_cast<int32_t>(count));
-        for (size_t o = 0; o < rendered.size(); ++o) {
-            for (int64_t i = 0; i < count; ++i) in[i] = fileIn[i * fileChannels + rendered[o]];
-            if (!processors[o]->process(in.data(), out.data(), static_cast<int32_t>(count), points, &error))
+        for (size_t p = 0; p < processors.size(); ++p) {
+            for (size_t k = 0; k < width; ++k)
+                for (int64_t i = 0; i < count; ++i) in[k][i] = fileIn[i * fileChannels + rendered[p * width + k]];
+            if (!processors[p]->process(inputs.data(), outputs.data(), static_cast<int32_t>(count), points, &error))
                 return fail(error);
-            for (int64_t i = 0; i < count; ++i) fileOut[i * outChannels + o] = out[i];
+            for (size_t k = 0; k < width; ++k)
+                for (int64_t i = 0; i < count; ++i) fileOut[i * outChannels + p * width + k] = out[k][i];
         }
         if (!output.write(fileOut.data(), count, &error)) return fail(error);
         *done += count;
@@ -257,6 +285,7 @@ int renderCommand(const Arguments& arguments) {
 
     const std::unique_ptr<RenderPlugin> plugin = formatOf(options.bundle).openForRender(options.bundle, &error);
     if (!plugin) return fail(error);
+    if (const int code = checkWidth(options, *plugin, input->channels()); code != exitOk) return code;
     std::vector<host::ParameterPoint> start;
     if (const int code = startingPoints(options, *plugin, &start); code != exitOk) return code;
     std::vector<AutomationPoint> automation;
@@ -275,7 +304,8 @@ int renderCommand(const Arguments& arguments) {
 
     const auto began = std::chrono::steady_clock::now();
     int64_t done = 0;
-    if (const int code = renderBlocks(*input, *output, options.block, rendered, processors, automation, &done);
+    if (const int code = renderBlocks(*input, *output, options.block, rendered,
+                                      static_cast<size_t>(plugin->channels()), processors, automation, &done);
         code != exitOk)
         return code;
     if (!output->close(&error)) return fail(error);

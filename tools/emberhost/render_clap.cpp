@@ -28,7 +28,8 @@ public:
     // As a VST3 processor takes a block's points: per parameter, its first
     // point if it lies at offset 0, at the block's first frame; its last
     // point if it lies inside the block, after the block's last frame.
-    bool process(const float* input, float* output, int32_t count, const std::vector<host::ParameterPoint>& points,
+    bool process(const float* const* inputs, float* const* outputs, int32_t count,
+                 const std::vector<host::ParameterPoint>& points,
                  std::string* error) override {
         const uint32_t frames = static_cast<uint32_t>(count);
         host::ClapInputEvents events;
@@ -46,7 +47,7 @@ public:
                 atEnd.push_back(host::clapParamValue(frames, parameter.id, plainValue(parameter, last->value)));
         }
         for (const clap_event_param_value& event : atEnd) events.add(&event.header);
-        const clap_process_status status = plugin_->process(input, output, frames, &events);
+        const clap_process_status status = plugin_->process(inputs[0], outputs[0], frames, &events);
         if (status == CLAP_PROCESS_ERROR) *error = "process answers an error";
         return status != CLAP_PROCESS_ERROR;
     }

@@ -34,7 +34,8 @@ public:
     // As a VST3 processor takes a block's points: per parameter, its first
     // point if it lies at offset 0 before the block, and its last point if
     // it lies inside the block after it (here: before the next block).
-    bool process(const float* input, float* output, int32_t count, const std::vector<host::ParameterPoint>& points,
+    bool process(const float* const* inputs, float* const* outputs, int32_t count,
+                 const std::vector<host::ParameterPoint>& points,
                  std::string*) override {
         for (size_t c = 0; c < controls_.size(); ++c) {
             const host::ParameterPoint* first = nullptr;
@@ -42,8 +43,8 @@ public:
                 if (point.id == controls_[c].port && !first) first = &point;
             if (first && first->offset == 0) values_[c] = plainValue(controls_[c], first->value);
         }
-        instance_->connect(inputPort_, const_cast<float*>(input));
-        instance_->connect(outputPort_, output);
+        instance_->connect(inputPort_, const_cast<float*>(inputs[0]));
+        instance_->connect(outputPort_, outputs[0]);
         instance_->run(static_cast<uint32_t>(count));
         for (size_t c = 0; c < controls_.size(); ++c) {
             const host::ParameterPoint* last = nullptr;

@@ -23,18 +23,20 @@ namespace {
 
 class Vst3Channel : public RenderChannel {
 public:
-    explicit Vst3Channel(std::unique_ptr<host::Processor> processor) : processor_(std::move(processor)) {}
+    Vst3Channel(std::unique_ptr<host::Processor> processor, int channels)
+        : processor_(std::move(processor)), channels_(channels) {}
 
-    bool process(const float* input, float* output, int32_t count, const std::vector<host::ParameterPoint>& points,
-                 std::string* error) override {
+    bool process(const float* const* inputs, float* const* outputs, int32_t count,
+                 const std::vector<host::ParameterPoint>& points, std::string* error) override {
         host::ParameterChanges changes(points);
-        const tresult result = processor_->process(input, output, count, changes.changes());
+        const tresult result = processor_->process(inputs, outputs, channels_, count, changes.changes());
         if (result != kResultOk) *error = "process answers " + host::resultName(result);
         return result == kResultOk;
     }
 
 private:
     std::unique_ptr<host::Processor> processor_;
+    int channels_;
 };
 
 // The members go in reverse order: the controller, then the factory, then
@@ -54,7 +56,7 @@ public:
         processorClass_ = *processorClass;
         // A processor names its edit controller, which describes the parameters.
         std::unique_ptr<host::Processor> probe = host::Processor::create(factory_, processorClass_, error);
-        return probe && loadController(probe->component(), error);
+        return probe && busChannels(probe->component(), error) && loadController(probe->component(), error);
     }
 
     ~Vst3Plugin() override {
@@ -84,10 +86,28 @@ public:
             *error = "the processor does not settle on the starting values (" + host::resultName(settled) + ")";
             return nullptr;
         }
-        return std::make_unique<Vst3Channel>(std::move(processor));
+        return std::make_unique<Vst3Channel>(std::move(processor), channels_);
     }
 
 private:
+    // The processor's main audio buses: one channel each (mono) or two
+    // (stereo); the render takes nothing else.
+    bool busChannels(const host::Component& component, std::string* error) {
+        BusInfo input{}, output{};
+        if (component.getBusInfo(kAudio, kInput, 0, &input) != kResultOk ||
+            component.getBusInfo(kAudio, kOutput, 0, &output) != kResultOk) {
+            *error = "the processor describes no audio input and output bus";
+            return false;
+        }
+        if (input.channelCount != output.channelCount || input.channelCount < 1 || input.channelCount > 2) {
+            *error = "the processor's buses have " + std::to_string(input.channelCount) + " and " +
+                     std::to_string(output.channelCount) + " channels; render takes mono or stereo buses";
+            return false;
+        }
+        channels_ = input.channelCount;
+        return true;
+    }
+
     bool loadController(const host::Component& component, std::string* error) {
         unsigned char cid[16] = {};
         if (component.getControllerClassId(cid) != kResultOk) {
