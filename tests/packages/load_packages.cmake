@@ -7,8 +7,9 @@
 #       -P load_packages.cmake
 #
 # Packs the build twice, a moment apart, and checks the packages: exactly the
-# expected files, the same bytes both times, each archive holding one
-# emberdrive.vst3 with its moduleinfo.json and a module without debug
+# expected files, the same bytes both times, each archive holding the two
+# VST3 bundles, emberdrive.vst3 and emberdrive-stereo.vst3, each with its
+# moduleinfo.json and a module without debug
 # information or build paths, and the CLAP library the build made (Linux:
 # one per architecture), each bundle loaded from where it was unpacked
 # and run through the processor suite (each Linux architecture's module by
@@ -31,12 +32,17 @@ foreach(pass first second)
   run(COMMAND ${CPACK} --config ${CONFIG} -B ${WORK}/${pass})
 endforeach()
 
-set(modules_linux "")
-foreach(architecture IN LISTS LINUX_ARCHITECTURES)
-  list(APPEND modules_linux Contents/${architecture}-linux/emberdrive.so)
+# The VST3 bundles, mono and stereo, each named as its module; the modules
+# of a bundle, relative to it, in each archive.
+set(vst3_bundles emberdrive emberdrive-stereo)
+foreach(name IN LISTS vst3_bundles)
+  set(modules_linux_${name} "")
+  foreach(architecture IN LISTS LINUX_ARCHITECTURES)
+    list(APPEND modules_linux_${name} Contents/${architecture}-linux/${name}.so)
+  endforeach()
+  set(modules_windows_${name} Contents/x86_64-win/${name}.vst3)
+  set(modules_macos_${name} Contents/MacOS/${name})
 endforeach()
-set(modules_windows Contents/x86_64-win/emberdrive.vst3)
-set(modules_macos Contents/MacOS/emberdrive)
 # The CLAP libraries each archive holds, and where the build made them.
 get_filename_component(build ${CONFIG} DIRECTORY)
 set(claps_linux "")
@@ -129,13 +135,17 @@ foreach(platform IN LISTS PLATFORMS)
   string(REPLACE "\n" ";" entries "${listing}")
   list(FILTER entries EXCLUDE REGEX "^$")
   foreach(entry IN LISTS entries)
-    if(NOT entry MATCHES "^(emberdrive\\.vst3/|emberdrive\\.clap|clap/|lv2/)" OR entry MATCHES "debug|dSYM")
+    if(NOT entry MATCHES "^(emberdrive\\.vst3/|emberdrive-stereo\\.vst3/|emberdrive\\.clap|clap/|lv2/)"
+       OR entry MATCHES "debug|dSYM")
       message(FATAL_ERROR "${archive_${platform}} holds ${entry}")
     endif()
   endforeach()
-  set(needed_entries emberdrive.vst3/Contents/Resources/moduleinfo.json ${claps_${platform}})
-  foreach(module IN LISTS modules_${platform})
-    list(APPEND needed_entries emberdrive.vst3/${module})
+  set(needed_entries ${claps_${platform}})
+  foreach(name IN LISTS vst3_bundles)
+    list(APPEND needed_entries ${name}.vst3/Contents/Resources/moduleinfo.json)
+    foreach(module IN LISTS modules_${platform}_${name})
+      list(APPEND needed_entries ${name}.vst3/${module})
+    endforeach()
   endforeach()
   if(platform STREQUAL linux AND LV2_SUITE)
     foreach(architecture IN LISTS LINUX_ARCHITECTURES)
@@ -151,25 +161,33 @@ foreach(platform IN LISTS PLATFORMS)
   endforeach()
 
   set(bundle ${WORK}/${platform}/emberdrive.vst3)
+  set(stereo_bundle ${WORK}/${platform}/emberdrive-stereo.vst3)
+  # The suites run the mono and the stereo module from the bundles unpacked.
+  set(bundles EMBERDRIVE_BUNDLE=${bundle} EMBERDRIVE_STEREO_BUNDLE=${stereo_bundle})
   file(ARCHIVE_EXTRACT INPUT ${archive} DESTINATION ${WORK}/${platform})
-  foreach(module IN LISTS modules_${platform})
-    check_shipped_module(${bundle}/${module})
+  foreach(name IN LISTS vst3_bundles)
+    foreach(module IN LISTS modules_${platform}_${name})
+      check_shipped_module(${WORK}/${platform}/${name}.vst3/${module})
+    endforeach()
+    file(READ ${WORK}/${platform}/${name}.vst3/Contents/Resources/moduleinfo.json moduleinfo)
+    string(JSON version GET "${moduleinfo}" Version)
+    string(JSON moduleinfo_name GET "${moduleinfo}" Name)
+    if(NOT version STREQUAL VERSION OR NOT moduleinfo_name STREQUAL name)
+      message(FATAL_ERROR "${archive_${platform}}: ${name}.vst3's moduleinfo.json names ${moduleinfo_name} ${version}")
+    endif()
+    if(platform STREQUAL linux)
+      # The file hosts read says what the packaged module answers.
+      run(COMMAND ${EMBERHOST} moduleinfo ${WORK}/${platform}/${name}.vst3 OUTPUT answered)
+      if(NOT answered STREQUAL moduleinfo)
+        message(FATAL_ERROR "the packaged ${name}.vst3/moduleinfo.json is not what its module describes")
+      endif()
+    endif()
   endforeach()
   foreach(clap IN LISTS claps_${platform})
     check_shipped_module(${WORK}/${platform}/${clap})
   endforeach()
-  file(READ ${bundle}/Contents/Resources/moduleinfo.json moduleinfo)
-  string(JSON version GET "${moduleinfo}" Version)
-  if(NOT version STREQUAL VERSION)
-    message(FATAL_ERROR "${archive_${platform}}: moduleinfo.json names version ${version}")
-  endif()
 
   if(platform STREQUAL linux)
-    # The file hosts read says what the packaged module answers.
-    run(COMMAND ${EMBERHOST} moduleinfo ${bundle} OUTPUT answered)
-    if(NOT answered STREQUAL moduleinfo)
-      message(FATAL_ERROR "the packaged moduleinfo.json is not what the packaged module describes")
-    endif()
     foreach(architecture IN LISTS LINUX_ARCHITECTURES)
       execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/linux/clap/${architecture}-linux/emberdrive.clap
         ${built_clap_${architecture}} RESULT_VARIABLE different)
@@ -180,7 +198,7 @@ foreach(platform IN LISTS PLATFORMS)
     run(COMMAND ${EMBERHOST} describe ${WORK}/linux/clap/${EMBERHOST_ARCHITECTURE}-linux/emberdrive.clap)
     foreach(architecture IN LISTS LINUX_ARCHITECTURES)
       if(suite_${architecture})
-        run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} ${suite_${architecture}})
+        run(COMMAND ${CMAKE_COMMAND} -E env ${bundles} ${suite_${architecture}})
         message(STATUS "${archive_linux}: the ${architecture} processor suite passes on its module")
       else()
         message(STATUS "${archive_linux}: the ${architecture} module is not loaded: its suite is not built "
@@ -196,13 +214,13 @@ foreach(platform IN LISTS PLATFORMS)
   elseif(platform STREQUAL macos)
     run(COMMAND ${EMBERHOST} describe ${WORK}/macos/emberdrive.clap)
     # Each suite's Mach-O loader runs the universal file's slice for its processor.
-    run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} EMBERDRIVE_COEFFICIENTS=macos ${SUITE})
+    run(COMMAND ${CMAKE_COMMAND} -E env ${bundles} EMBERDRIVE_COEFFICIENTS=macos ${SUITE})
     if(suite_aarch64)
-      run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} EMBERDRIVE_COEFFICIENTS=macos ${suite_aarch64})
+      run(COMMAND ${CMAKE_COMMAND} -E env ${bundles} EMBERDRIVE_COEFFICIENTS=macos ${suite_aarch64})
       message(STATUS "${archive_macos}: the aarch64 processor suite passes on its arm64 slice")
     endif()
   elseif(WINDOWS_SUITE)
-    run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} ${WINE_RUN} ${WINDOWS_SUITE})
+    run(COMMAND ${CMAKE_COMMAND} -E env ${bundles} ${WINE_RUN} ${WINDOWS_SUITE})
   endif()
   if(platform STREQUAL linux OR platform STREQUAL macos OR WINDOWS_SUITE)
     message(STATUS "${archive_${platform}}: the processor suite passes on the bundle unpacked from it")
@@ -211,13 +229,15 @@ foreach(platform IN LISTS PLATFORMS)
   endif()
 endforeach()
 
-# Each .deb installs the Linux bundle with its own architecture's module in
+# Each .deb installs the Linux bundles with its own architecture's modules in
 # /usr/lib/vst3 and its CLAP library in /usr/lib/clap, and nothing else; the
 # modules are the archive's, and load.
 set(root /usr/lib/vst3/emberdrive.vst3)
+set(stereo_root /usr/lib/vst3/emberdrive-stereo.vst3)
 foreach(architecture IN LISTS LINUX_ARCHITECTURES)
   set(deb emberdrive_${VERSION}_${deb_${architecture}}.deb)
   set(module Contents/${architecture}-linux/emberdrive.so)
+  set(stereo_module Contents/${architecture}-linux/emberdrive-stereo.so)
   run(COMMAND ${DPKG_DEB} -c ${WORK}/first/${deb} OUTPUT listing)
   string(REGEX REPLACE "[^\n]* \\./" "/" listing "${listing}")
   string(REPLACE "\n" ";" paths "${listing}")
@@ -225,6 +245,9 @@ foreach(architecture IN LISTS LINUX_ARCHITECTURES)
   message(STATUS "${deb}:\n  ${listing}")
   set(expected_paths /usr/ /usr/lib/ /usr/lib/vst3/ ${root}/ ${root}/Contents/ ${root}/Contents/Resources/
     ${root}/Contents/Resources/moduleinfo.json ${root}/Contents/${architecture}-linux/ ${root}/${module}
+    ${stereo_root}/ ${stereo_root}/Contents/ ${stereo_root}/Contents/Resources/
+    ${stereo_root}/Contents/Resources/moduleinfo.json ${stereo_root}/Contents/${architecture}-linux/
+    ${stereo_root}/${stereo_module}
     /usr/lib/clap/ /usr/lib/clap/emberdrive.clap)
   set(lv2_root /usr/lib/lv2/emberdrive.lv2)
   if(LV2_SUITE)
@@ -244,11 +267,14 @@ foreach(architecture IN LISTS LINUX_ARCHITECTURES)
   endif()
   set(unpacked ${WORK}/deb-${architecture})
   run(COMMAND ${DPKG_DEB} -x ${WORK}/first/${deb} ${unpacked})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${unpacked}/${root}/${module}
-    ${WORK}/linux/emberdrive.vst3/${module} RESULT_VARIABLE different)
-  if(different)
-    message(FATAL_ERROR "${deb} and the archive hold different ${architecture} modules")
-  endif()
+  foreach(name IN LISTS vst3_bundles)
+    set(file ${name}.vst3/Contents/${architecture}-linux/${name}.so)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${unpacked}/usr/lib/vst3/${file}
+      ${WORK}/linux/${file} RESULT_VARIABLE different)
+    if(different)
+      message(FATAL_ERROR "${deb} and the archive hold different ${architecture} modules (${name}.vst3)")
+    endif()
+  endforeach()
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${unpacked}/usr/lib/clap/emberdrive.clap
     ${WORK}/linux/clap/${architecture}-linux/emberdrive.clap RESULT_VARIABLE different)
   if(different)
@@ -265,11 +291,14 @@ foreach(architecture IN LISTS LINUX_ARCHITECTURES)
   endif()
   if(architecture STREQUAL EMBERHOST_ARCHITECTURE)
     run(COMMAND ${EMBERHOST} describe ${unpacked}/${root})
+    run(COMMAND ${EMBERHOST} describe ${unpacked}/${stereo_root})
   elseif(suite_${architecture})
     # The archive's run went through the whole suite; the unpacked .deb's
-    # bundle has to load and give the golden vectors.
-    run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${unpacked}/${root} ${suite_${architecture}}
-                --gtest_filter=*Golden*)
+    # bundles have to load and give the golden vectors, each channel of the
+    # stereo one the mono engine's.
+    run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${unpacked}/${root}
+                EMBERDRIVE_STEREO_BUNDLE=${unpacked}/${stereo_root} ${suite_${architecture}}
+                --gtest_filter=*Golden*:*EachChannel*)
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK})

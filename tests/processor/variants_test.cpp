@@ -304,8 +304,11 @@ TEST(StereoProperty, EachChannelIsTheMonoProcessorAndABadSampleStaysInItsChannel
                            noise(frames, generator(), static_cast<float>(0.05 + 1.5 * unit(generator)))};
         std::vector<Automation> automation;
         const int changes = std::uniform_int_distribution<int>(0, 6)(generator);
+        // At even samples, so that changes at different samples lie 2 or
+        // more apart and each can also sit inside the block before it.
+        const uint32_t pairs = static_cast<uint32_t>(frames / 2);
         for (int k = 0; k < changes; ++k)
-            automation.push_back({std::uniform_int_distribution<uint32_t>(0, static_cast<uint32_t>(frames - 1))(generator),
+            automation.push_back({2 * std::uniform_int_distribution<uint32_t>(0, pairs - 1)(generator),
                                   unit(generator) < 0.5 ? gainId : biasId, unit(generator)});
         const Placement placement = unit(generator) < 0.5 ? Placement::blockStart : Placement::endOfPreviousBlock;
         const std::vector<uint32_t> blocks =
