@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "host/json.h"
+#include "host/text.h"
 #include "tests/foundation/identifiers.h"
 #include "tests/support/bundle_path.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/variants.h"
 
 namespace foundation {
 namespace {
@@ -54,31 +56,44 @@ size_t occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-TEST_F(EmberhostTest, DescribeShowsFactoryClassesBusesAndParameters) {
-    const ToolRun result = run({"describe", test_support::bundlePath()});
+// Each module, mono and stereo, described with its own classes and buses.
+class EmberhostDescribeTest : public EmberhostTest, public ::testing::WithParamInterface<test_support::ModuleVariant> {};
+
+TEST_P(EmberhostDescribeTest, ShowsFactoryClassesBusesAndParameters) {
+    const test_support::ModuleVariant& v = GetParam();
+    const ToolRun result = run({"describe", v.bundle()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
     const std::string& out = result.out;
     EXPECT_NE(out.find("\"Tennor\""), std::string::npos);
     // Each class ID in both record forms; the processor's also as the
     // controller it names.
-    EXPECT_EQ(occurrences(out, processorClassHex), 2u);
-    EXPECT_EQ(occurrences(out, controllerClassHex), 3u);
+    EXPECT_EQ(occurrences(out, host::identifierHex(v.processorClass)), 2u);
+    EXPECT_EQ(occurrences(out, host::identifierHex(v.controllerClass)), 3u);
+    EXPECT_EQ(occurrences(out, "\"" + std::string(v.processorName) + "\""), 2u);
+    EXPECT_EQ(occurrences(out, "\"" + std::string(v.controllerName) + "\""), 2u);
     EXPECT_EQ(occurrences(out, "\"VST 3.7.12 | Sextant\""), 2u);
     EXPECT_EQ(occurrences(out, "\"VST 3.7.12\""), 2u);
+    // Both audio buses, of the variant's channels and speakers.
+    EXPECT_EQ(occurrences(out, "channelCount             " + std::to_string(v.channels) + "\n"), 2u) << out;
+    EXPECT_EQ(occurrences(out, v.channels == 1 ? "(M)\n" : "(L R)\n"), 2u) << out;
     for (const char* part : {"\"Fx|Distortion\"", "\"Input\"", "\"Output\"", "\"Gain\"", "\"Bias\"", "\"1.00\"", "\"0.00\""})
         EXPECT_NE(out.find(part), std::string::npos) << part << " missing from\n" << out;
 }
 
-TEST_F(EmberhostTest, ModuleInfoPrintsTheBundlesFileAndWritesItOnRequest) {
-    const ToolRun result = run({"moduleinfo", test_support::bundlePath()});
+INSTANTIATE_TEST_SUITE_P(Modules, EmberhostDescribeTest, ::testing::ValuesIn(test_support::moduleVariants),
+                         test_support::variantName<::testing::TestParamInfo<test_support::ModuleVariant>>);
+
+TEST_P(EmberhostDescribeTest, ModuleInfoPrintsTheBundlesFileAndWritesItOnRequest) {
+    const std::string bundle = GetParam().bundle();
+    const ToolRun result = run({"moduleinfo", bundle});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string error;
     EXPECT_TRUE(host::parseJson(result.out, &error)) << error;
-    EXPECT_EQ(result.out, fileContents(fs::path(test_support::bundlePath()) / "Contents" / "Resources" / "moduleinfo.json"))
+    EXPECT_EQ(result.out, fileContents(fs::path(bundle) / "Contents" / "Resources" / "moduleinfo.json"))
         << "the bundle's moduleinfo.json is out of date";
     const fs::path file = temp_.path() / "moduleinfo.json";
-    const ToolRun written = run({"moduleinfo", test_support::bundlePath(), file.string()});
+    const ToolRun written = run({"moduleinfo", bundle, file.string()});
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_TRUE(written.out.empty());
     EXPECT_EQ(fileContents(file), result.out);

@@ -1,5 +1,6 @@
-// What the Linux binary shows the dynamic loader: exactly the entry points
-// a host calls, and no library beyond the C and math libraries.
+// What the Linux binaries show the dynamic loader: exactly the entry points
+// a host calls, and no library beyond the C and math libraries; the mono
+// and the stereo module alike.
 
 #include <cstdio>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "host/bundle.h"
 #include "tests/support/bundle_path.h"
+#include "tests/support/variants.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +63,9 @@ std::set<std::string> neededLibraries(const std::string& binary) {
 
 const std::set<std::string> hostEntryPoints = {"GetPluginFactory", "ModuleEntry", "ModuleExit", "TCharToD"};
 
-TEST(Exports, TheModuleExportsExactlyTheHostEntryPoints) {
-    EXPECT_EQ(definedDynamicSymbols(binaryOf(test_support::bundlePath())), hostEntryPoints);
+TEST(Exports, EachModuleExportsExactlyTheHostEntryPoints) {
+    for (const test_support::ModuleVariant& v : test_support::moduleVariants)
+        EXPECT_EQ(definedDynamicSymbols(binaryOf(v.bundle())), hostEntryPoints) << v.name;
 }
 
 TEST(Exports, TheProbeBuildAddsOnlyItsThreeProbes) {
@@ -71,11 +74,14 @@ TEST(Exports, TheProbeBuildAddsOnlyItsThreeProbes) {
     EXPECT_EQ(definedDynamicSymbols(binaryOf(test_support::probeBundlePath())), expected);
 }
 
-TEST(Exports, TheModuleNeedsNoLibraryBeyondTheCAndMathLibraries) {
-    const std::set<std::string> needed = neededLibraries(binaryOf(test_support::bundlePath()));
-    EXPECT_FALSE(needed.empty()) << "readelf listed no NEEDED entry at all";
-    for (const std::string& library : needed)
-        EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6") << "needs " << library;
+TEST(Exports, EachModuleNeedsNoLibraryBeyondTheCAndMathLibraries) {
+    for (const test_support::ModuleVariant& v : test_support::moduleVariants) {
+        SCOPED_TRACE(v.name);
+        const std::set<std::string> needed = neededLibraries(binaryOf(v.bundle()));
+        EXPECT_FALSE(needed.empty()) << "readelf listed no NEEDED entry at all";
+        for (const std::string& library : needed)
+            EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6") << "needs " << library;
+    }
 }
 
 // The CLAP library leaves the binary through clap_entry alone, and reaches
@@ -124,8 +130,8 @@ unsigned long sectionSize(const std::string& binary, const std::string& section)
 // atomics pick their instructions that way unless told not to).
 TEST(Exports, NothingRunsAtLoadBeyondTheCRuntimesOwnEntry) {
     if (EMBERDRIVE_TEST_MODULE_SANITIZED) GTEST_SKIP() << "a sanitized module registers its sanitizers at load";
-    const std::string binaries[] = {binaryOf(test_support::bundlePath()), binaryOf(test_support::probeBundlePath()),
-                                    EMBERDRIVE_TEST_CLAP};
+    const std::string binaries[] = {binaryOf(test_support::bundlePath()), binaryOf(test_support::stereoBundlePath()),
+                                    binaryOf(test_support::probeBundlePath()), EMBERDRIVE_TEST_CLAP};
     for (const std::string& binary : binaries) {
         EXPECT_LE(sectionSize(binary, ".init_array"), sizeof(void*)) << binary;
         EXPECT_EQ(sectionSize(binary, ".ctors"), 0u) << binary;

@@ -9,6 +9,7 @@
 #include "host/text.h"
 #include "tests/foundation/factory_test.h"
 #include "tests/foundation/identifiers.h"
+#include "tests/support/variants.h"
 
 namespace foundation {
 namespace {
@@ -62,21 +63,44 @@ TEST_F(FactoryTest, FactoryInfoNamesTheVendorAndDeclaresUnicodeOnly) {
 
 TEST_F(FactoryTest, CountsTwoClasses) { EXPECT_EQ(factory_.countClasses(), 2); }
 
+// Each class of each module: the mono module's and the stereo module's
+// factories have the same shape, with their own identifiers and names.
 struct ClassCase {
+    const test_support::ModuleVariant* variant;
     int32_t index;
-    const char* cidHex;
+    std::string cidHex;
     const char* category;
     const char* name;
     uint32_t classFlags;
     const char* subCategories;
 };
 
-void PrintTo(const ClassCase& c, std::ostream* out) { *out << "class " << c.index; }
+void PrintTo(const ClassCase& c, std::ostream* out) { *out << c.variant->name << " class " << c.index; }
 
-const ClassCase classCases[] = {
-    {0, processorClassHex, "Audio Module Class", "Vexley saturation example", kDistributable, "Fx|Distortion"},
-    {1, controllerClassHex, "Component Controller Class", "Vexley saturation example Controller", 0, ""},
-};
+std::vector<ClassCase> classCases() {
+    std::vector<ClassCase> cases;
+    for (const test_support::ModuleVariant& v : test_support::moduleVariants) {
+        cases.push_back({&v, 0, host::identifierHex(v.processorClass), "Audio Module Class", v.processorName,
+                         kDistributable, "Fx|Distortion"});
+        cases.push_back({&v, 1, host::identifierHex(v.controllerClass), "Component Controller Class",
+                         v.controllerName, 0, ""});
+    }
+    return cases;
+}
+
+// The table's mono identifiers are the published ones, and the stereo
+// module's are its own.
+TEST(VariantTable, NamesThePublishedMonoIdentifiersAndNewStereoOnes) {
+    EXPECT_EQ(host::identifierHex(test_support::monoVariant().processorClass), processorClassHex);
+    EXPECT_EQ(host::identifierHex(test_support::monoVariant().controllerClass), controllerClassHex);
+    const std::string stereo[] = {host::identifierHex(test_support::stereoVariant().processorClass),
+                                  host::identifierHex(test_support::stereoVariant().controllerClass)};
+    for (const std::string& id : stereo) {
+        EXPECT_NE(id, processorClassHex);
+        EXPECT_NE(id, controllerClassHex);
+    }
+    EXPECT_NE(stereo[0], stereo[1]);
+}
 
 // What all three forms of a class description share: the class ID, the
 // cardinality and the category.
@@ -86,7 +110,10 @@ template <class Info> void expectIdentity(const Info& info, const ClassCase& c) 
     expectAscii(info.category, c.category, "category");
 }
 
-class ClassDescriptionTest : public FactoryTest, public ::testing::WithParamInterface<ClassCase> {};
+class ClassDescriptionTest : public FactoryTest, public ::testing::WithParamInterface<ClassCase> {
+protected:
+    std::string bundle() const override { return GetParam().variant->bundle(); }
+};
 
 TEST_P(ClassDescriptionTest, PClassInfoHoldsIdentityCardinalityCategoryAndName) {
     const ClassCase& c = GetParam();
@@ -138,8 +165,9 @@ TEST_P(ClassDescriptionTest, AllThreeFormsNameTheSameClass) {
     EXPECT_EQ(host::fieldText(info.name), host::utf8(infoW.name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, ClassDescriptionTest, ::testing::ValuesIn(classCases),
-                         [](const auto& info) { return "class" + std::to_string(info.param.index); });
+INSTANTIATE_TEST_SUITE_P(Classes, ClassDescriptionTest, ::testing::ValuesIn(classCases()), [](const auto& info) {
+    return std::string(info.param.variant->name) + "_class" + std::to_string(info.param.index);
+});
 
 TEST_F(FactoryTest, TheTwoClassIdsDiffer) {
     EXPECT_NE(host::identifierHex(processorClass()), host::identifierHex(controllerClass()));

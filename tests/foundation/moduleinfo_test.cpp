@@ -1,6 +1,6 @@
-// The bundle's Contents/Resources/moduleinfo.json, which hosts read instead
-// of loading the binary, must say what the factory says, with exactly the
-// keys hosts accept.
+// Each bundle's Contents/Resources/moduleinfo.json, which hosts read instead
+// of loading the binary, must say what its factory says, with exactly the
+// keys hosts accept: the mono module's and the stereo module's.
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "host/text.h"
 #include "tests/foundation/factory_test.h"
 #include "tests/support/bundle_path.h"
+#include "tests/support/variants.h"
 
 namespace foundation {
 namespace {
@@ -27,11 +28,13 @@ Keys sorted(Keys keys) {
     return keys;
 }
 
-class ModuleInfoTest : public FactoryTest {
+class ModuleInfoTest : public FactoryTest, public ::testing::WithParamInterface<test_support::ModuleVariant> {
 protected:
+    std::string bundle() const override { return GetParam().bundle(); }
+
     void SetUp() override {
         FactoryTest::SetUp();
-        const std::filesystem::path file = std::filesystem::path(test_support::bundlePath()) / "Contents" / "Resources" / "moduleinfo.json";
+        const std::filesystem::path file = std::filesystem::path(bundle()) / "Contents" / "Resources" / "moduleinfo.json";
         std::ifstream in(file, std::ios::binary);
         ASSERT_TRUE(in) << "no " << file.string();
         std::stringstream text;
@@ -58,7 +61,7 @@ protected:
     host::JsonValue info_;
 };
 
-TEST_F(ModuleInfoTest, HasExactlyTheKeysHostsAccept) {
+TEST_P(ModuleInfoTest, HasExactlyTheKeysHostsAccept) {
     EXPECT_EQ(sorted(info_.keys()), sorted({"Name", "Version", "Factory Info", "Compatibility", "Classes"}));
     const host::JsonValue& factory = member(info_, "Factory Info");
     EXPECT_EQ(sorted(factory.keys()), sorted({"Vendor", "URL", "E-Mail", "Flags"}));
@@ -69,8 +72,8 @@ TEST_F(ModuleInfoTest, HasExactlyTheKeysHostsAccept) {
                                             "Sub Categories", "Class Flags", "Cardinality"}));
 }
 
-TEST_F(ModuleInfoTest, NamesTheModuleAndItsVersion) {
-    EXPECT_EQ(text(info_, "Name"), "emberdrive");
+TEST_P(ModuleInfoTest, NamesTheModuleAndItsVersion) {
+    EXPECT_EQ(text(info_, "Name"), GetParam().bundleName);
     PClassInfoW first{};
     ASSERT_EQ(factory_.getClassInfoUnicode(0, &first), kResultOk);
     EXPECT_EQ(text(info_, "Version"), host::utf8(first.version));
@@ -79,7 +82,7 @@ TEST_F(ModuleInfoTest, NamesTheModuleAndItsVersion) {
     EXPECT_TRUE(compatibility.array.empty());
 }
 
-TEST_F(ModuleInfoTest, FactoryInfoEqualsWhatTheFactoryAnswers) {
+TEST_P(ModuleInfoTest, FactoryInfoEqualsWhatTheFactoryAnswers) {
     PFactoryInfo info{};
     ASSERT_EQ(factory_.getFactoryInfo(&info), kResultOk);
     const host::JsonValue& factory = member(info_, "Factory Info");
@@ -98,7 +101,7 @@ TEST_F(ModuleInfoTest, FactoryInfoEqualsWhatTheFactoryAnswers) {
     }
 }
 
-TEST_F(ModuleInfoTest, EveryClassEqualsItsUnicodeDescription) {
+TEST_P(ModuleInfoTest, EveryClassEqualsItsUnicodeDescription) {
     const host::JsonValue& classes = member(info_, "Classes");
     ASSERT_EQ(classes.kind, host::JsonValue::Kind::array);
     ASSERT_EQ(static_cast<int32_t>(classes.array.size()), factory_.countClasses());
@@ -126,6 +129,9 @@ TEST_F(ModuleInfoTest, EveryClassEqualsItsUnicodeDescription) {
         EXPECT_EQ(member(c, "Cardinality").number, static_cast<double>(info.cardinality));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, ModuleInfoTest, ::testing::ValuesIn(test_support::moduleVariants),
+                         test_support::variantName<::testing::TestParamInfo<test_support::ModuleVariant>>);
 
 }  // namespace
 }  // namespace foundation

@@ -1,5 +1,6 @@
 // emberhost render on the files people have: every channel of a file is a
-// mono render of its own, any format libsndfile reads goes in, the output's
+// mono render of its own, a stereo file through the stereo plug-in is the
+// same bytes, any format libsndfile reads goes in, the output's
 // extension picks its format, the input may be the output, and a render that
 // fails or is stopped leaves an existing output as it was and nothing else.
 
@@ -125,8 +126,9 @@ struct ToolRun {
 
 class RenderTest : public ::testing::Test {
 protected:
-    ToolRun render(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"render", test_support::bundlePath()});
+    ToolRun render(std::vector<std::string> arguments) { return renderWith(test_support::bundlePath(), arguments); }
+    ToolRun renderWith(const std::string& bundle, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"render", bundle});
         std::string command = test_support::shellQuoted(EMBERDRIVE_TEST_EMBERHOST);
         for (const std::string& argument : arguments) command += " " + test_support::shellQuoted(argument);
         const fs::path err = scratch_.path() / "stderr";
@@ -168,6 +170,31 @@ TEST_F(RenderTest, EveryChannelOfAFileIsItsOwnMonoRender) {
         const Audio one = readAudio(taken);
         EXPECT_EQ(one.channels, 1);
         EXPECT_TRUE(sameBits(one.samples, expected));
+    }
+}
+
+// The stereo plug-in takes both channels of a stereo file together, and
+// each comes out as the mono plug-in's render of that channel: the same
+// bytes as the mono plug-in's dual-mono render, with automation and blocks
+// that cut through the changes.
+TEST_F(RenderTest, AStereoFileThroughTheStereoPluginIsTheMonoPluginsDualMonoRender) {
+    writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, testSignal(2, rate));
+    std::ofstream(file("moves.txt")) << "0 gain 0.25\n7000 bias 0.8\n20050 gain 0.9\n30001 bias 0.1\n";
+    for (const char* block : {"1", "100", "4096"}) {
+        SCOPED_TRACE(std::string("block ") + block);
+        const std::vector<std::string> settings = {"--gain", "3", "--bias", "0.4", "--block", block,
+                                                   "--automation", file("moves.txt")};
+        auto arguments = [&](const std::string& output) {
+            std::vector<std::string> all = {file("in.wav"), file(output)};
+            all.insert(all.end(), settings.begin(), settings.end());
+            return all;
+        };
+        const ToolRun mono = render(arguments("mono.wav"));
+        ASSERT_EQ(mono.exitCode, 0) << mono.err;
+        const ToolRun stereo = renderWith(test_support::stereoBundlePath(), arguments("stereo.wav"));
+        ASSERT_EQ(stereo.exitCode, 0) << stereo.err;
+        EXPECT_EQ(readAudio(file("stereo.wav")).channels, 2);
+        EXPECT_TRUE(fileContents(file("stereo.wav")) == fileContents(file("mono.wav")));
     }
 }
 
@@ -296,6 +323,8 @@ struct FailingRender {
     std::vector<std::string> options;
     int exitCode;
     std::vector<std::string> message;  // parts of the one line on standard error
+    bool stereoPlugin = false;         // through emberdrive-stereo.vst3
+    int inputChannels = 2;
 };
 
 void PrintTo(const FailingRender& f, std::ostream* out) { *out << f.name; }
@@ -309,16 +338,22 @@ const FailingRender failingRenders[] = {
     {"ChannelZero", {"--channel", "0"}, 2, {"--channel", "from 1", "'0'"}},
     {"ChannelBeyondTheFile", {"--channel", "3"}, 2, {"--channel", "1 to 2", "3"}},
     {"MissingAutomationFile", {"--automation", "/nonexistent/moves.txt"}, 1, {"/nonexistent/moves.txt"}},
+    // The stereo plug-in takes stereo files only, both channels together.
+    {"MonoFileThroughTheStereoPlugin", {}, 1, {"stereo plug-in", "2-channel files", "has 1 channel "}, true, 1},
+    {"ThreeChannelsThroughTheStereoPlugin", {}, 1, {"stereo plug-in", "has 3 channels"}, true, 3},
+    {"ChannelOptionWithTheStereoPlugin", {"--channel", "1"}, 2, {"--channel", "mono plug-in"}, true},
 };
 
 class FailingRenderTest : public RenderTest, public ::testing::WithParamInterface<FailingRender> {};
 
 TEST_P(FailingRenderTest, LeavesThePreviousOutputAndNoOtherFile) {
-    writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, testSignal(2, rate / 4));
+    const int channels = GetParam().inputChannels;
+    writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, testSignal(channels, rate / 4));
     std::ofstream(file("out.wav"), std::ios::binary) << "the previous take";
     std::vector<std::string> arguments = {file("in.wav"), file("out.wav")};
     arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
-    const ToolRun run = render(arguments);
+    const ToolRun run = GetParam().stereoPlugin ? renderWith(test_support::stereoBundlePath(), arguments)
+                                                : render(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     for (const std::string& part : GetParam().message) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     EXPECT_EQ(fileContents(file("out.wav")), "the previous take");

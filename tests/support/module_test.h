@@ -27,9 +27,13 @@ inline std::unique_ptr<host::Module> loadModuleOrFail(const std::string& path,
 
 class ModuleTest : public ::testing::Test {
 protected:
+    // The bundle each test loads: the module under test, unless a fixture
+    // picks a row of the variant table.
+    virtual std::string bundle() const { return bundlePath(); }
+
     void SetUp() override {
         std::string error;
-        LoadedModule loaded = loadModule(bundlePath(), &error);
+        LoadedModule loaded = loadModule(bundle(), &error);
         ASSERT_TRUE(loaded) << error;
         module_ = std::move(loaded.module);
         factory_ = std::move(loaded.factory);

@@ -10,10 +10,10 @@
 namespace test_support {
 
 const ModuleVariant moduleVariants[2] = {
-    {"Mono", bundlePath, tuid(0x6A3E1D52, 0x9C4B4F07, 0xB1E2A8D3, 0x5F70C916),
+    {"Mono", "emberdrive", bundlePath, tuid(0x6A3E1D52, 0x9C4B4F07, 0xB1E2A8D3, 0x5F70C916),
      tuid(0x2D8F47A1, 0x03C64E9B, 0x8A15F2E4, 0xC7B9604D), "Vexley saturation example",
      "Vexley saturation example Controller", 1, kSpeakerM},
-    {"Stereo", stereoBundlePath, tuid(0x6EEFA0D2, 0x4A6B4C37, 0x938BF5B8, 0x061D91F6),
+    {"Stereo", "emberdrive-stereo", stereoBundlePath, tuid(0x6EEFA0D2, 0x4A6B4C37, 0x938BF5B8, 0x061D91F6),
      tuid(0x5431B2BB, 0x6F044906, 0x9DC329AE, 0x6B015255), "Vexley saturation example Stereo",
      "Vexley saturation example Controller Stereo", 2, kSpeakerL | kSpeakerR},
 };

@@ -18,6 +18,7 @@ namespace test_support {
 
 struct ModuleVariant {
     const char* name;          // "Mono" or "Stereo", for test names
+    const char* bundleName;    // the bundle's and its module's name
     std::string (*bundle)();   // bundlePath or stereoBundlePath
     Tuid processorClass;       // published, fixed forever
     Tuid controllerClass;

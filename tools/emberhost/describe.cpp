@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "host/audio_processor.h"
 #include "host/component.h"
 #include "host/edit_controller.h"
 #include "host/factory.h"
@@ -89,7 +90,26 @@ const char* directionName(int32_t direction) {
     return direction == kInput ? "input" : direction == kOutput ? "output" : "unknown";
 }
 
+std::string hexArrangement(SpeakerArrangement arrangement) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(arrangement));
+    return text;
+}
+
+// An arrangement's speakers by their VST3 names: the ones a mono or stereo
+// bus has, and the others counted.
+std::string speakerNames(SpeakerArrangement arrangement) {
+    std::string names;
+    const std::pair<SpeakerArrangement, const char*> known[] = {{kSpeakerL, "L"}, {kSpeakerR, "R"}, {kSpeakerM, "M"}};
+    for (const auto& [speaker, name] : known)
+        if (arrangement & speaker) names += std::string(names.empty() ? "" : " ") + name;
+    SpeakerArrangement rest = arrangement & ~(kSpeakerL | kSpeakerR | kSpeakerM);
+    if (rest) names += (names.empty() ? "" : " ") + std::to_string(__builtin_popcountll(rest)) + " more";
+    return names.empty() ? "no speakers" : names;
+}
+
 void describeBuses(const host::Component& component) {
+    const host::AudioProcessor processor(component.query<IAudioProcessor>());
     heading(1, "buses");
     for (const int32_t type : {kAudio, kEvent}) {
         for (const int32_t direction : {kInput, kOutput}) {
@@ -106,6 +126,12 @@ void describeBuses(const host::Component& component) {
                 line(3, "mediaType", std::to_string(bus.mediaType) + " (" + mediaName(bus.mediaType) + ")");
                 line(3, "direction", std::to_string(bus.direction) + " (" + directionName(bus.direction) + ")");
                 line(3, "channelCount", std::to_string(bus.channelCount));
+                if (type == kAudio && processor) {
+                    SpeakerArrangement arrangement = 0;
+                    const tresult got = processor.getBusArrangement(direction, index, &arrangement);
+                    line(3, "arrangement", got == kResultOk ? "0x" + hexArrangement(arrangement) + " (" + speakerNames(arrangement) + ")"
+                                                            : host::resultName(got));
+                }
                 line(3, "name", quoted(host::utf8(bus.name)));
                 line(3, "busType", std::to_string(bus.busType) + (bus.busType == kMain ? " (main)" : bus.busType == kAux ? " (aux)" : ""));
                 static const std::pair<uint32_t, const char*> names[] = {{kDefaultActive, "default active"}};
