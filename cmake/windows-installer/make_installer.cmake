@@ -4,8 +4,8 @@
 # emberdrive-<version>-windows-x86_64-setup.exe beside the packages.
 #
 # Every staged Windows component (a folder with windows in its name) is
-# installed by what it holds: a bundle emberdrive.vst3 into the common VST3
-# folder, a file emberdrive.clap into the common CLAP folder. Anything else stops the
+# installed by what it holds: a VST3 bundle (emberdrive.vst3 and
+# emberdrive-stereo.vst3) into the common VST3 folder, a file emberdrive.clap into the common CLAP folder. Anything else stops the
 # packing, so that a new format is given its folder here.
 if(NOT CPACK_GENERATOR STREQUAL "ZIP" OR NOT CPACK_EMBERDRIVE_MAKENSIS)
   return()

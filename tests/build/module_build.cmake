@@ -1,7 +1,8 @@
 # cmake -DSOURCE=<tree> -DWORK=<dir> -DCOMPILER=<c++> -DCCOMPILER=<cc> -DNM=<nm> -P module_build.cmake
 #
-# Builds the module alone with one compiler and -march=native, every warning
-# an error, and checks that it still exports exactly its four entry points.
+# Builds the modules alone, mono and stereo, with one compiler and
+# -march=native, every warning an error, and checks that each still exports
+# exactly its four entry points.
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G Ninja
@@ -12,7 +13,7 @@ execute_process(
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "configuring with ${COMPILER} failed:\n${output}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target emberdrive
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target emberdrive emberdrive_stereo
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "building with ${COMPILER} failed:\n${output}")
@@ -20,13 +21,15 @@ endif()
 if(output MATCHES "warning:")
   message(FATAL_ERROR "building with ${COMPILER} warned:\n${output}")
 endif()
-execute_process(COMMAND ${NM} -D --defined-only --format=just-symbols
-                        ${WORK}/emberdrive.vst3/Contents/x86_64-linux/emberdrive.so
-  OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
-string(REGEX REPLACE "\n$" "" symbols "${symbols}")
-string(REPLACE "\n" ";" symbols "${symbols}")
-list(SORT symbols)
-if(NOT result EQUAL 0 OR NOT symbols STREQUAL "GetPluginFactory;ModuleEntry;ModuleExit;TCharToD")
-  message(FATAL_ERROR "the module built with ${COMPILER} exports: ${symbols}")
-endif()
+foreach(name emberdrive emberdrive-stereo)
+  execute_process(COMMAND ${NM} -D --defined-only --format=just-symbols
+                          ${WORK}/${name}.vst3/Contents/x86_64-linux/${name}.so
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+  string(REGEX REPLACE "\n$" "" symbols "${symbols}")
+  string(REPLACE "\n" ";" symbols "${symbols}")
+  list(SORT symbols)
+  if(NOT result EQUAL 0 OR NOT symbols STREQUAL "GetPluginFactory;ModuleEntry;ModuleExit;TCharToD")
+    message(FATAL_ERROR "${name} built with ${COMPILER} exports: ${symbols}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK})

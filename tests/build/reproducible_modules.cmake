@@ -1,13 +1,13 @@
 # cmake -DSOURCE=<tree> -DWORK=<dir>
-#       -DTARGETS=emberdrive,emberdrive_clap_module[,emberdrive_windows][,emberdrive_macos][,emberdrive_aarch64_in_bundle]
+#       -DTARGETS=emberdrive,emberdrive_stereo,emberdrive_clap_module[,emberdrive_windows][,emberdrive_macos][,emberdrive_aarch64_in_bundle]
 #       -P reproducible_modules.cmake
 #
 # Two clean builds of the same sources, from two checkout folders of
 # different names and depths into two build folders, the second started
 # later: every module (Linux, and Linux aarch64, Windows and macOS where
 # their toolchains are), its debug information and the bundle's other files
-# come out byte for byte the same. The CLAP modules are compared beside the
-# VST3 ones.
+# come out byte for byte the same. The stereo VST3 modules and the CLAP
+# modules are compared beside the mono VST3 ones.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 string(REPLACE "," ";" TARGETS "${TARGETS}")
@@ -53,20 +53,31 @@ endforeach()
 list(GET builds 0 first)
 list(GET builds 1 second)
 file(GLOB_RECURSE made RELATIVE ${first}
-  ${first}/emberdrive.vst3/* ${first}/debug/* ${first}/emberdrive.clap
-  ${first}/windows/emberdrive.vst3/* ${first}/windows/debug/* ${first}/windows/emberdrive.clap
-  ${first}/macos/emberdrive.vst3/* ${first}/macos/debug/* ${first}/macos/emberdrive.clap/*
-  ${first}/aarch64/emberdrive.vst3/* ${first}/aarch64/debug/*)
-set(modules emberdrive.vst3/Contents/x86_64-linux/emberdrive.so emberdrive.clap)
+  ${first}/emberdrive.vst3/* ${first}/emberdrive-stereo.vst3/* ${first}/debug/* ${first}/emberdrive.clap
+  ${first}/windows/emberdrive.vst3/* ${first}/windows/emberdrive-stereo.vst3/* ${first}/windows/debug/*
+  ${first}/windows/emberdrive.clap
+  ${first}/macos/emberdrive.vst3/* ${first}/macos/emberdrive-stereo.vst3/* ${first}/macos/debug/*
+  ${first}/macos/emberdrive.clap/*
+  ${first}/aarch64/emberdrive.vst3/* ${first}/aarch64/emberdrive-stereo.vst3/* ${first}/aarch64/debug/*)
+set(modules emberdrive.clap)
 if(emberdrive_windows IN_LIST TARGETS)
-  list(APPEND modules windows/emberdrive.vst3/Contents/x86_64-win/emberdrive.vst3 windows/emberdrive.clap)
+  list(APPEND modules windows/emberdrive.clap)
 endif()
 if(emberdrive_macos IN_LIST TARGETS)
-  list(APPEND modules macos/emberdrive.vst3/Contents/MacOS/emberdrive macos/emberdrive.clap/Contents/MacOS/emberdrive)
+  list(APPEND modules macos/emberdrive.clap/Contents/MacOS/emberdrive)
 endif()
-if(emberdrive_aarch64_in_bundle IN_LIST TARGETS)
-  list(APPEND modules emberdrive.vst3/Contents/aarch64-linux/emberdrive.so aarch64/debug/emberdrive.so.debug)
-endif()
+foreach(name emberdrive emberdrive-stereo)
+  list(APPEND modules ${name}.vst3/Contents/x86_64-linux/${name}.so debug/${name}.so.debug)
+  if(emberdrive_windows IN_LIST TARGETS)
+    list(APPEND modules windows/${name}.vst3/Contents/x86_64-win/${name}.vst3)
+  endif()
+  if(emberdrive_macos IN_LIST TARGETS)
+    list(APPEND modules macos/${name}.vst3/Contents/MacOS/${name})
+  endif()
+  if(emberdrive_aarch64_in_bundle IN_LIST TARGETS)
+    list(APPEND modules ${name}.vst3/Contents/aarch64-linux/${name}.so aarch64/debug/${name}.so.debug)
+  endif()
+endforeach()
 foreach(module IN LISTS modules)
   if(NOT module IN_LIST made)
     message(FATAL_ERROR "the build made no ${module}")

@@ -11,8 +11,9 @@
 #      folders hosts scan hold exactly this version's files, bit for bit the
 #      ones in the Windows zip, once, and the list of programs has one entry
 #      of this version;
-#   3. the Windows processor suite passes on the module where it was
-#      installed, and the CLAP suite on the CLAP library, where there is one;
+#   3. the Windows processor suite passes on the modules where they were
+#      installed, mono and stereo, and the CLAP suite on the CLAP library,
+#      where there is one;
 #   4. the uninstaller the entry names removes every file and folder of the
 #      plug-in and its entry, and leaves the rest of the folders it shared
 #      with other plug-ins as they were.
@@ -92,6 +93,12 @@ foreach(file IN LISTS shipped)
   endif()
 endforeach()
 list(SORT expected)
+# Both VST3 modules go where hosts look, the stereo one beside the mono one.
+foreach(name emberdrive emberdrive-stereo)
+  if(NOT "VST3/${name}.vst3/Contents/x86_64-win/${name}.vst3" IN_LIST expected)
+    message(FATAL_ERROR "the Windows zip holds no ${name}.vst3 module: ${expected}")
+  endif()
+endforeach()
 
 # This version's files are where hosts look, once, with the zip's bytes, and
 # the list of programs names this version.
@@ -155,13 +162,14 @@ check_installed("upgrade over 1.0.0.0")
 wine(${installer} /S)
 check_installed("second install of ${VERSION}")
 
-run(COMMAND ${wine_env} "EMBERDRIVE_BUNDLE=C:\\Program Files\\Common Files\\VST3\\emberdrive.vst3" ${WINE} ${SUITE}
+run(COMMAND ${wine_env} "EMBERDRIVE_BUNDLE=C:\\Program Files\\Common Files\\VST3\\emberdrive.vst3"
+  "EMBERDRIVE_STEREO_BUNDLE=C:\\Program Files\\Common Files\\VST3\\emberdrive-stereo.vst3" ${WINE} ${SUITE}
   OUTPUT suite)
 run(COMMAND ${wine_env} ${WINESERVER} -w)
 if(NOT suite MATCHES "\\[  PASSED  \\] [0-9]+ tests")
   message(FATAL_ERROR "the processor suite did not pass on the installed module:\n${suite}")
 endif()
-message(STATUS "the Windows processor suite passes on the module in C:\\Program Files\\Common Files\\VST3")
+message(STATUS "the Windows processor suite passes on the mono and stereo modules in C:\\Program Files\\Common Files\\VST3")
 if("CLAP/emberdrive.clap" IN_LIST expected)
   if(NOT CLAP_SUITE)
     message(FATAL_ERROR "the installer holds a CLAP library, and this build has no Windows CLAP suite to try it")
