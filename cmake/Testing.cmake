@@ -1,4 +1,4 @@
-# emberdrive_add_gtest(<target> [MACOS] [MACOS_FILTER <filter>] [<gtest_discover_tests arguments>...])
+# emberdrive_add_gtest(<target> [MACOS] [MACOS_FILTER <filter>] [STEREO] [<gtest_discover_tests arguments>...])
 #
 # Registers a GoogleTest program with CTest, the one way every suite and its
 # Windows and macOS variants are registered.
@@ -9,8 +9,15 @@
 # EMBERDRIVE_MACOS_PROBE_BUNDLE) and the Mach-O loader, the whole program
 # runs once more as the CTest <prefix>macos (TEST_PREFIX, or the target and a
 # dot), against the macOS modules: EMBERDRIVE_BUNDLE, EMBERDRIVE_STEREO_BUNDLE
-# and EMBERDRIVE_PROBE_BUNDLE name its bundles and EMBERDRIVE_COEFFICIENTS=macos its golden coefficient
-# set. MACOS_FILTER is that run's --gtest_filter.
+# and EMBERDRIVE_PROBE_BUNDLE name its bundles and EMBERDRIVE_COEFFICIENTS=macos
+# its golden coefficient set. MACOS_FILTER is that run's --gtest_filter.
+#
+# With STEREO, for a suite whose tests all drive one module (the variant
+# under test, tests/support/variants.h), the whole program runs once more as
+# the CTest <prefix>stereo, with EMBERDRIVE_VARIANT=Stereo: every test then
+# drives the stereo module. With MACOS too, <prefix>stereo.macos does the
+# same against the macOS stereo module. In the cross builds it is one more
+# CTest beside the program's own.
 #
 # In the Windows cross build the program runs under an emulator (Wine),
 # where every start costs a tenth of a second or more and discovery would
@@ -22,7 +29,7 @@
 include(GoogleTest)
 
 function(emberdrive_add_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 variant "MACOS" "MACOS_FILTER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 variant "MACOS;STEREO" "MACOS_FILTER" "")
   set(discovery ${variant_UNPARSED_ARGUMENTS})
   # Discovery's other keywords are named only so that they end the lists
   # before them.
@@ -45,9 +52,27 @@ function(emberdrive_add_gtest target)
     if(TARGET emberdrive_macos)
       add_dependencies(${target} emberdrive_macos)
     endif()
-    add_test(NAME ${name}.macos COMMAND ${target} ${filter})
-    set_tests_properties(${name}.macos PROPERTIES ENVIRONMENT
+    set(macos_environment
       "EMBERDRIVE_BUNDLE=${EMBERDRIVE_MACOS_BUNDLE};EMBERDRIVE_STEREO_BUNDLE=${EMBERDRIVE_MACOS_STEREO_BUNDLE};EMBERDRIVE_PROBE_BUNDLE=${EMBERDRIVE_MACOS_PROBE_BUNDLE};EMBERDRIVE_COEFFICIENTS=macos")
+    add_test(NAME ${name}.macos COMMAND ${target} ${filter})
+    set_tests_properties(${name}.macos PROPERTIES ENVIRONMENT "${macos_environment}")
+    if(variant_STEREO)
+      add_test(NAME ${name}.stereo.macos COMMAND ${target} ${filter})
+      set_tests_properties(${name}.stereo.macos PROPERTIES ENVIRONMENT "${macos_environment};EMBERDRIVE_VARIANT=Stereo")
+    endif()
+  endif()
+
+  if(variant_STEREO)
+    set(stereo_directory ${CMAKE_CURRENT_BINARY_DIR})
+    if(arg_WORKING_DIRECTORY)
+      set(stereo_directory ${arg_WORKING_DIRECTORY})
+    endif()
+    set(stereo_arguments ${arg_EXTRA_ARGS})
+    if(arg_TEST_FILTER)
+      list(APPEND stereo_arguments --gtest_filter=${arg_TEST_FILTER})
+    endif()
+    add_test(NAME ${name}.stereo COMMAND ${target} ${stereo_arguments} WORKING_DIRECTORY ${stereo_directory})
+    set_tests_properties(${name}.stereo PROPERTIES ENVIRONMENT EMBERDRIVE_VARIANT=Stereo)
   endif()
 
   if(NOT CMAKE_CROSSCOMPILING)

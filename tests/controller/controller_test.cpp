@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/text.h"
-#include "vst3/ids.h"
+#include "tests/support/variants.h"
 
 namespace controller_test {
 
@@ -22,7 +22,7 @@ void ControllerTest::TearDown() {
 }
 
 host::EditController ControllerTest::createController() const {
-    return host::EditController(factory_.create<IEditController>(dataControllerCID));
+    return host::EditController(factory_.create<IEditController>(test_support::variantUnderTest().controllerClass));
 }
 
 std::string shown(const char16* text) {

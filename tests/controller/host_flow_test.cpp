@@ -14,7 +14,7 @@
 #include "host/processor.h"
 #include "host/result.h"
 #include "tests/controller/controller_test.h"
-#include "vst3/ids.h"
+#include "tests/support/variants.h"
 
 namespace controller_test {
 namespace {
@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         ControllerTest::SetUp();
         std::string error;
-        processor_ = host::Processor::create(factory_, dataPluginCID, &error);
+        processor_ = host::Processor::create(factory_, test_support::variantUnderTest().processorClass, &error);
         ASSERT_TRUE(processor_) << error;
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "host/module.h"
 #include "tests/support/bundle_path.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/variants.h"
 
 namespace test_support {
 
@@ -27,9 +28,9 @@ inline std::unique_ptr<host::Module> loadModuleOrFail(const std::string& path,
 
 class ModuleTest : public ::testing::Test {
 protected:
-    // The bundle each test loads: the module under test, unless a fixture
-    // picks a row of the variant table.
-    virtual std::string bundle() const { return bundlePath(); }
+    // The bundle each test loads: the variant under test's, unless a fixture
+    // picks a row of the variant table itself.
+    virtual std::string bundle() const { return variantUnderTest().bundle(); }
 
     void SetUp() override {
         std::string error;

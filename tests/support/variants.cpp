@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 
 #include "tests/support/bundle_path.h"
 #include "tests/support/loaded_module.h"
@@ -33,6 +34,17 @@ LoadedModule loadOrStop(const std::string& path) {
 }  // namespace
 
 void PrintTo(const ModuleVariant& variant, std::ostream* out) { *out << variant.name; }
+
+const ModuleVariant& variantUnderTest() {
+    static const ModuleVariant& chosen = [&]() -> const ModuleVariant& {
+        const std::string name = environmentOr("EMBERDRIVE_VARIANT", "Mono");
+        for (const ModuleVariant& v : moduleVariants)
+            if (name == v.name) return v;
+        std::fprintf(stderr, "EMBERDRIVE_VARIANT must be Mono or Stereo, not %s\n", name.c_str());
+        std::abort();
+    }();
+    return chosen;
+}
 
 const host::PluginFactory& variantFactory(const ModuleVariant& variant) {
     // The mono row shares the program's module, so a program holds each

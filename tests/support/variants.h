@@ -39,6 +39,11 @@ std::string variantName(const Info& info) {
     return info.param.name;
 }
 
+// The row a suite drives when its tests all drive one module: the row
+// EMBERDRIVE_VARIANT names (Mono or Stereo), Mono when it is unset. The
+// same program then runs once per row (cmake/Testing.cmake, STEREO).
+const ModuleVariant& variantUnderTest();
+
 // The factory of the row's module, loaded once per program and unloaded at
 // its end; the program stops with a message when it does not load.
 const host::PluginFactory& variantFactory(const ModuleVariant& variant);
