@@ -96,7 +96,7 @@ std::unique_ptr<host::MemoryStream> streamOf(const StreamPlan& plan) {
 // --- Blocks ---------------------------------------------------------------------
 
 struct BusPlan {
-    int32_t channels = 1;
+    int32_t channels = 0;
     bool nullArray = false;
     std::vector<bool> nullChannel;
 };
@@ -129,7 +129,9 @@ std::vector<BusPlan> pickBuses(FuzzedDataProvider& in) {
     const int count = in.ConsumeIntegralInRange<int>(0, 3) == 0 ? in.ConsumeIntegralInRange<int>(0, 3) : 1;
     for (int b = 0; b < count; ++b) {
         BusPlan bus;
-        bus.channels = in.ConsumeIntegralInRange<int>(0, 3) == 0 ? in.ConsumeIntegralInRange<int32_t>(-1, 3) : 1;
+        // Mostly the module's own channel count, otherwise any from -1 to 3.
+        bus.channels = in.ConsumeIntegralInRange<int>(0, 3) == 0 ? in.ConsumeIntegralInRange<int32_t>(-1, 3)
+                                                                 : variant().channels;
         bus.nullArray = in.ConsumeIntegralInRange<int>(0, 15) == 0;
         for (int32_t c = 0; c < bus.channels; ++c) bus.nullChannel.push_back(in.ConsumeIntegralInRange<int>(0, 15) == 0);
         buses.push_back(bus);
@@ -559,7 +561,8 @@ void Program::busCall(FuzzedDataProvider& in) {
         CHECK_ANSWER(result, kResultOk, kInvalidArgument, kResultFalse);
         FUZZ_CHECK((result == kResultOk) == (known && index == 0 && !none), "getBusInfo answered " + resultName(result));
         if (result == kResultOk)
-            FUZZ_CHECK(info.mediaType == kAudio && info.direction == dir && info.channelCount == 1, "bus info");
+            FUZZ_CHECK(info.mediaType == kAudio && info.direction == dir && info.channelCount == variant().channels,
+                       "bus info");
         break;
     }
     case 3: {
@@ -567,16 +570,17 @@ void Program::busCall(FuzzedDataProvider& in) {
         const bool none = in.ConsumeIntegralInRange<int>(0, 7) == 0;
         const tresult result = a_.audio.getBusArrangement(dir, index, none ? nullptr : &arrangement);
         CHECK_ANSWER(result, kResultOk, kInvalidArgument, kResultFalse);
-        if (result == kResultOk) FUZZ_CHECK(arrangement == kSpeakerM, "the bus is not mono");
+        if (result == kResultOk) FUZZ_CHECK(arrangement == variant().arrangement, "the bus is not the module's");
         if (result != kResultOk) FUZZ_CHECK(arrangement == 0x1234, "a refused getBusArrangement wrote");
         break;
     }
     default: {
-        static const std::vector<SpeakerArrangement> arrangements = {kSpeakerM, kSpeakerStereo, 0, ~0ull};
+        static const std::vector<SpeakerArrangement> arrangements = {kSpeakerM, kSpeakerStereo, 0, ~0ull, kSpeakerL};
         std::vector<SpeakerArrangement> ins, outs;
         const size_t inCount = in.ConsumeIntegralInRange<size_t>(0, 3), outCount = in.ConsumeIntegralInRange<size_t>(0, 3);
-        for (size_t i = 0; i < inCount; ++i) ins.push_back(arrangements[in.ConsumeIntegralInRange<size_t>(0, 3)]);
-        for (size_t i = 0; i < outCount; ++i) outs.push_back(arrangements[in.ConsumeIntegralInRange<size_t>(0, 3)]);
+        const size_t last = arrangements.size() - 1;
+        for (size_t i = 0; i < inCount; ++i) ins.push_back(arrangements[in.ConsumeIntegralInRange<size_t>(0, last)]);
+        for (size_t i = 0; i < outCount; ++i) outs.push_back(arrangements[in.ConsumeIntegralInRange<size_t>(0, last)]);
         int32_t numIns = static_cast<int32_t>(inCount), numOuts = static_cast<int32_t>(outCount);
         if (in.ConsumeIntegralInRange<int>(0, 7) == 0) numIns = -numIns - 1;
         if (in.ConsumeIntegralInRange<int>(0, 7) == 0) numOuts = -numOuts - 1;
@@ -584,8 +588,9 @@ void Program::busCall(FuzzedDataProvider& in) {
         SpeakerArrangement* outArray = outs.empty() ? nullptr : outs.data();
         const tresult result = a_.audio.setBusArrangements(inArray, numIns, outArray, numOuts);
         CHECK_ANSWER(result, kResultOk, kResultFalse, kInvalidArgument);
-        const bool mono = numIns == 1 && numOuts == 1 && ins[0] == kSpeakerM && outs[0] == kSpeakerM;
-        FUZZ_CHECK((result == kResultOk) == mono, "setBusArrangements answered " + resultName(result));
+        const SpeakerArrangement own = variant().arrangement;
+        const bool accepted = numIns == 1 && numOuts == 1 && ins[0] == own && outs[0] == own;
+        FUZZ_CHECK((result == kResultOk) == accepted, "setBusArrangements answered " + resultName(result));
         if (result == kResultOk)
             FUZZ_CHECK(b_.audio.setBusArrangements(inArray, numIns, outArray, numOuts) == kResultOk, "twin arrangement");
         break;

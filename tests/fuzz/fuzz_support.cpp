@@ -53,13 +53,14 @@ void loadModule() {
     // coverage counters it registered do.
     loaded = new Loaded;
     std::string error;
-    const std::string bundle = test_support::bundlePath();
+    const std::string bundle = variant().bundle();
     loaded->module = test_support::loadModule(bundle, &error);
     if (!loaded->module) fail(__FILE__, __LINE__, "cannot load " + bundle + ": " + error);
     loaded->processor = classWithCategory(loaded->module.factory, "Audio Module Class");
     loaded->controller = classWithCategory(loaded->module.factory, "Component Controller Class");
 }
 
+const test_support::ModuleVariant& variant() { return test_support::variantUnderTest(); }
 const host::PluginFactory& factory() { return loaded->module.factory; }
 const Tuid& processorClass() { return loaded->processor; }
 const Tuid& controllerClass() { return loaded->controller; }

@@ -3,7 +3,9 @@
 // process, its two classes, checks that stop the run with a message, and
 // pickers that turn fuzz bytes into the values hostile hosts pass.
 //
-// Environment: EMBERDRIVE_BUNDLE overrides the bundle the build compiled in.
+// Environment: EMBERDRIVE_VARIANT picks the mono or the stereo module
+// (tests/support/variants.h); EMBERDRIVE_BUNDLE and EMBERDRIVE_STEREO_BUNDLE
+// override the bundles the build compiled in.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +17,7 @@
 #include "host/result.h"
 #include "abi/abi.h"
 #include "tests/support/state_bytes.h"
+#include "tests/support/variants.h"
 
 namespace fuzz {
 
@@ -29,6 +32,8 @@ namespace fuzz {
 // Loads the module and enters it; call from LLVMFuzzerInitialize so its
 // coverage counters exist before the first input runs.
 void loadModule();
+// The module's row of the variant table: its channels and arrangement.
+const test_support::ModuleVariant& variant();
 const host::PluginFactory& factory();
 const Tuid& processorClass();
 const Tuid& controllerClass();
