@@ -5,11 +5,16 @@
 //   automation <bundle> <gain> <bias> <out.txt>
 //                                         the values as Ardour hands them over:
 //                                         one change point each at sample 0
-//   add-region <session file> <audio file name> <frames>
-//                                         places the session's audio file on the
-//                                         one track's playlist from sample 0 and
-//                                         sets the session range to it
-//   frames <file.wav>                     prints the number of samples
+//   reverse <in.wav> <out.wav>            the file backwards: a second signal as
+//                                         loud as the first, for a stereo track
+//   add-region <session file> <frames> <audio file name>...
+//                                         places the session's audio files, one
+//                                         mono file per channel, as one region on
+//                                         the one track's playlist from sample 0
+//                                         and sets the session range to it
+//   split <stereo.wav> <left.wav> <right.wav>
+//                                         a stereo export as two mono files
+//   frames <file.wav>                     prints the number of samples per channel
 //   digest <file.wav>                     prints a 64-bit FNV-1a hash of the
 //                                         samples' bits, -0 counted as +0
 //   compare <ardour.wav> <emberhost.wav> <skip>
@@ -48,19 +53,20 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool readWav(const std::string& path, std::vector<float>* samples, std::string* error) {
+// A file of `channels` channels at 48 kHz, its samples interleaved.
+bool readWav(const std::string& path, std::vector<float>* samples, std::string* error, int channels = 1) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
         *error = path + ": " + sf_strerror(nullptr);
         return false;
     }
-    if (info.channels != 1 || info.samplerate != sampleRate) {
+    if (info.channels != channels || info.samplerate != sampleRate) {
         sf_close(file);
-        *error = path + ": not mono at 48 kHz";
+        *error = path + ": not " + std::to_string(channels) + " channel(s) at 48 kHz";
         return false;
     }
-    samples->resize(static_cast<size_t>(info.frames));
+    samples->resize(static_cast<size_t>(info.frames) * static_cast<size_t>(channels));
     const sf_count_t got = sf_readf_float(file, samples->data(), info.frames);
     sf_close(file);
     if (got != info.frames) {
@@ -115,6 +121,26 @@ int signalCommand(char** argv) {
     return writeWav(argv[0], testSignal(), &error) ? 0 : fail(error);
 }
 
+int reverseCommand(char** argv) {
+    std::vector<float> samples;
+    std::string error;
+    if (!readWav(argv[0], &samples, &error)) return fail(error);
+    std::reverse(samples.begin(), samples.end());
+    return writeWav(argv[1], samples, &error) ? 0 : fail(error);
+}
+
+int splitCommand(char** argv) {
+    std::vector<float> both;
+    std::string error;
+    if (!readWav(argv[0], &both, &error, 2)) return fail(error);
+    for (size_t c = 0; c < 2; ++c) {
+        std::vector<float> one;
+        for (size_t n = c; n < both.size(); n += 2) one.push_back(both[n]);
+        if (!writeWav(argv[1 + c], one, &error)) return fail(error);
+    }
+    return 0;
+}
+
 int leadInCommand(char** argv) {
     std::vector<float> input;
     std::string error;
@@ -157,11 +183,13 @@ int automationCommand(char** argv) {
     return out.good() ? 0 : fail(std::string(argv[3]) + ": cannot write");
 }
 
+// Of a file of any channel count: an export of a stereo master too.
 int framesCommand(char** argv) {
-    std::vector<float> samples;
-    std::string error;
-    if (!readWav(argv[0], &samples, &error)) return fail(error);
-    std::printf("%zu\n", samples.size());
+    SF_INFO info{};
+    SNDFILE* file = sf_open(argv[0], SFM_READ, &info);
+    if (!file) return fail(std::string(argv[0]) + ": " + sf_strerror(nullptr));
+    sf_close(file);
+    std::printf("%lld\n", static_cast<long long>(info.frames));
     return 0;
 }
 
@@ -194,17 +222,24 @@ std::string audioTime(uint64_t samples) {
     return "a" + std::to_string(samples * (superclocksPerSecond / sampleRate));
 }
 
-int addRegionCommand(char** argv) {
-    const std::string path = argv[0], name = argv[1];
-    const uint64_t frames = std::stoull(argv[2]);
+int addRegionCommand(char** argv, int files) {
+    const std::string path = argv[0];
+    const uint64_t frames = std::stoull(argv[1]);
+    const std::string name = argv[2];
     std::ifstream in(path);
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::string session = buffer.str();
 
-    // IDs far above the session's counter, so they meet nothing Ardour made.
-    const std::string source = "<Source name=\"" + name + "\" type=\"audio\" flags=\"\" id=\"900001\" captured-for=\"\" "
-                               "take-id=\"\" channel=\"0\" origin=\"\" gain=\"1\"/>";
+    // IDs far above the session's counter, so they meet nothing Ardour made:
+    // the sources from 900010 on, one per file (each file's channel 0).
+    std::string sources, sourceFields;
+    for (int f = 0; f < files; ++f) {
+        const std::string id = std::to_string(900010 + f), index = std::to_string(f);
+        sources += "<Source name=\"" + std::string(argv[2 + f]) + "\" type=\"audio\" flags=\"\" id=\"" + id +
+                   "\" captured-for=\"\" take-id=\"\" channel=\"0\" origin=\"\" gain=\"1\"/>";
+        sourceFields += " source-" + index + "=\"" + id + "\" master-source-" + index + "=\"" + id + "\"";
+    }
     const std::string regionFields = " muted=\"0\" opaque=\"1\" locked=\"0\" video-locked=\"0\" automatic=\"0\" "
                                      "whole-file=\"WHOLE\" import=\"0\" external=\"0\" sync-marked=\"0\" left-of-split=\"0\" "
                                      "right-of-split=\"0\" hidden=\"0\" position-locked=\"0\" valid-transients=\"0\" "
@@ -212,8 +247,8 @@ int addRegionCommand(char** argv) {
                                      "sync-position=\"a0\" ancestral-start=\"a0\" ancestral-length=\"a0@a0\" stretch=\"1\" "
                                      "shift=\"1\" layering-index=\"0\" envelope-active=\"0\" default-fade-in=\"0\" "
                                      "default-fade-out=\"0\" fade-in-active=\"0\" fade-out-active=\"0\" "
-                                     "scale-amplitude=\"1\" type=\"audio\" first-edit=\"nothing\" source-0=\"900001\" "
-                                     "master-source-0=\"900001\" channels=\"1\"";
+                                     "scale-amplitude=\"1\" type=\"audio\" first-edit=\"nothing\"" + sourceFields +
+                                     " channels=\"" + std::to_string(files) + "\"";
     std::string wholeFile = "<Region name=\"" + name + "\" id=\"900002\"" + regionFields + "/>";
     replaceOnce(&wholeFile, "WHOLE", "1");
     std::string onTrack = "<Region name=\"" + name + ".1\" id=\"900003\"" + regionFields + "/>";
@@ -226,7 +261,7 @@ int addRegionCommand(char** argv) {
     if (playlistEnd == std::string::npos || session.find("<Playlist ", playlist + 1) != std::string::npos)
         return fail(path + ": expected exactly one empty playlist");
     session.replace(playlistEnd, 2, ">" + onTrack + "</Playlist>");
-    if (!replaceOnce(&session, "<Sources/>", "<Sources>" + source + "</Sources>") ||
+    if (!replaceOnce(&session, "<Sources/>", "<Sources>" + sources + "</Sources>") ||
         !replaceOnce(&session, "<Regions/>", "<Regions>" + wholeFile + "</Regions>") ||
         !replaceOnce(&session, "<Locations/>", "<Locations>" + range + "</Locations>"))
         return fail(path + ": expected empty sources, regions and locations");
@@ -275,8 +310,9 @@ struct Command {
 };
 const Command commands[] = {
     {"signal", 1, signalCommand},           {"lead-in", 3, leadInCommand},
-    {"automation", 4, automationCommand},   {"add-region", 3, addRegionCommand},
+    {"automation", 4, automationCommand},   {"reverse", 2, reverseCommand},
     {"frames", 1, framesCommand},           {"digest", 1, digestCommand},           {"compare", 3, compareCommand},
+    {"split", 3, splitCommand},
 };
 
 }  // namespace
@@ -284,5 +320,7 @@ const Command commands[] = {
 int main(int argc, char** argv) {
     for (const Command& command : commands)
         if (argc == command.arguments + 2 && std::strcmp(argv[1], command.name) == 0) return command.run(argv + 2);
+    // One file per channel of the region: one or two.
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "add-region") == 0) return addRegionCommand(argv + 2, argc - 4);
     return fail("usage: see the comment at the top of ardour_helper.cpp");
 }

@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # The plug-in in Ardour 7, headless:
-# 1. Ardour's VST3 scanner reads the bundle and caches the processor class;
-# 2. Ardour's Lua session tool puts it on a mono track, finds Gain and Bias
-#    with their ranges and defaults, and sets them;
+# 1. Ardour's VST3 scanner reads each bundle, the mono and the stereo one,
+#    and caches its processor class with its channels;
+# 2. Ardour's Lua session tool puts the mono plug-in on a mono track, finds
+#    Gain and Bias with their ranges and defaults, and sets them;
 # 3. a region of a test signal (sweep, silence, noise) is exported through the
 #    master bus as float WAV and compared sample for sample with emberhost's
 #    render of the same signal and values, and with the digest of the
 #    expected output;
 # 4. given an LV2 bundle, each session is made and exported once more with
 #    the LV2 plug-in (found on LV2_PATH) in the VST3's place, and the export
-#    must equal the VST3's.
+#    must equal the VST3's;
+# 5. each stereo plug-in of the table below goes on a stereo track, into a
+#    stereo master, with the signal on the left and the signal backwards on
+#    the right: each channel of the export must equal emberhost's render of
+#    that channel through the mono plug-in.
 # Ardour hands the values over as one change point at offset 0 of its first
 # block, after the defaults were settled at activation, and runs silence
 # before the range; emberhost gets the same: a second of silence, the values
 # as automation at sample 0, and its lead-in is cut off before comparing.
 #
-# Usage: scan_and_render.sh BUNDLE EMBERHOST HELPER WORK_FOLDER [LV2_BUNDLE LV2_URI]
+# Usage: scan_and_render.sh BUNDLE STEREO_BUNDLE EMBERHOST HELPER WORK_FOLDER [LV2_BUNDLE LV2_URI]
 # Exits 77 (skipped) when Ardour is not installed. Written against Ardour 7.3
 # (Debian 12); the tools of a later major version are used the same way.
 set -euo pipefail
-bundle=$1 emberhost=$2 helper=$3 work=$4 lv2_bundle=${5:-} lv2_uri=${6:-}
+bundle=$1 stereo_bundle=$2 emberhost=$3 helper=$4 work=$5 lv2_bundle=${6:-} lv2_uri=${7:-}
 
 lua_tool=$(compgen -c | grep -E '^ardour[0-9]+-lua$' | sort -V | tail -n 1 || true)
 major=${lua_tool//[!0-9]/}
@@ -33,7 +38,12 @@ for tool in ardour$major-new_session ardour$major-lua ardour$major-export $ardou
 done
 echo "== Ardour $major"
 
-readonly class_uid=6A3E1D529C4B4F07B1E2A8D35F70C916 class_name="Vexley saturation example"
+readonly class_name="Vexley saturation example" stereo_class_name="Vexley saturation example Stereo"
+# The VST3 bundles the scanner reads: folder|class ID|class name|channels.
+readonly vst3_bundles=("emberdrive.vst3|6A3E1D529C4B4F07B1E2A8D35F70C916|$class_name|1"
+                       "emberdrive-stereo.vst3|6EEFA0D24A6B4C37938BF5B8061D91F6|$stereo_class_name|2")
+# The stereo plug-ins that go on a stereo track: format|name (an LV2's URI).
+stereo_plugins=("VST3|$stereo_class_name")
 readonly rate=48000 lead_in=48000
 # Gain, Bias and the digest of the export: a moderate drive with a small
 # offset, and a hard one with a large negative offset. Both hosts load the
@@ -49,38 +59,51 @@ mkdir -p "$work/home" "$work/vst3"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
        XDG_DATA_HOME=$work/home/.local/share VST3_PATH=$work/vst3
 cp -r "$bundle" "$work/vst3/emberdrive.vst3"
+cp -r "$stereo_bundle" "$work/vst3/emberdrive-stereo.vst3"
 if [[ -n $lv2_bundle ]]; then
   mkdir -p "$work/lv2"
   cp -r "$lv2_bundle" "$work/lv2/emberdrive.lv2"
   export LV2_PATH=$work/lv2
 fi
-module=$work/vst3/emberdrive.vst3/Contents/x86_64-linux/emberdrive.so
-# The cache entry counts only for a module older than it, to the second.
-touch -d "@$(( $(date +%s) - 10 ))" "$module"
+for entry in "${vst3_bundles[@]}"; do
+  IFS='|' read -r folder class_uid name channels <<<"$entry"
+  module=$work/vst3/$folder/Contents/x86_64-linux/${folder%.vst3}.so
+  # The cache entry counts only for a module older than it, to the second.
+  touch -d "@$(( $(date +%s) - 10 ))" "$module"
 
-echo "== Ardour's scanner"
-LD_LIBRARY_PATH=$ardour_lib "$ardour_lib/ardour-vst3-scanner" -f -v "$work/vst3/emberdrive.vst3" \
-  >"$work/scan.log" 2>&1 || true  # it answers 0 even for a module it cannot load
-cache=$(ls "$XDG_CACHE_HOME"/ardour$major/vst/*.v3i 2>/dev/null || true)
-[[ -n $cache ]] || { cat "$work/scan.log"; fail "the scanner wrote no cache entry"; }
-cat "$cache"
-for field in "uid=\"$class_uid\"" "name=\"$class_name\"" 'vendor="Tennor"' 'category="Fx|Distortion"' \
-             'n_inputs="1"' 'n_outputs="1"' 'n_aux_inputs="0"' 'n_aux_outputs="0"' \
-             "module=\"$module\""; do
-  grep -qF "$field" "$cache" || fail "the scanner's cache entry lacks $field"
+  echo "== Ardour's scanner on $folder"
+  LD_LIBRARY_PATH=$ardour_lib "$ardour_lib/ardour-vst3-scanner" -f -v "$work/vst3/$folder" \
+    >"$work/scan-$folder.log" 2>&1 || true  # it answers 0 even for a module it cannot load
+  cache=$(grep -lF "module=\"$module\"" "$XDG_CACHE_HOME"/ardour$major/vst/*.v3i 2>/dev/null || true)
+  [[ -n $cache ]] || { cat "$work/scan-$folder.log"; fail "the scanner wrote no cache entry for $folder"; }
+  cat "$cache"
+  for field in "uid=\"$class_uid\"" "name=\"$name\"" 'vendor="Tennor"' 'category="Fx|Distortion"' \
+               "n_inputs=\"$channels\"" "n_outputs=\"$channels\"" 'n_aux_inputs="0"' 'n_aux_outputs="0"'; do
+    grep -qF "$field" "$cache" || fail "the scanner's cache entry for $folder lacks $field"
+  done
+  [[ $(grep -c '<VST3Info ' "$cache") -eq 1 ]] || fail "the scanner should cache exactly one class of $folder (the processor)"
 done
-[[ $(grep -c '<VST3Info ' "$cache") -eq 1 ]] || fail "the scanner should cache exactly one class (the processor)"
 
 "$helper" signal "$work/signal.wav"
+"$helper" reverse "$work/signal.wav" "$work/signal-right.wav"
 frames=$("$helper" frames "$work/signal.wav")
 
-# ardour_export FORMAT NAME GAIN BIAS: a new session NAME with the plug-in
-# in FORMAT (VST3 or LV2) on a mono track at the values, the signal as a
-# region, exported to $work/NAME-ardour.wav.
+# ardour_export FORMAT PLUGIN NAME GAIN BIAS FILE...: a new session NAME
+# with the plug-in PLUGIN (its name, an LV2's URI) in FORMAT (VST3 or LV2)
+# at the values on a track of one channel per FILE, into a master bus of as
+# many, the files as one region, exported to $work/NAME-ardour.wav. Panners
+# are bypassed, so that each channel goes straight through.
 ardour_export() {
-  local format=$1 name=$2 gain=$3 bias=$4
-  local session=$work/$name plugin_name=$class_name
-  [[ $format == LV2 ]] && plugin_name=$lv2_uri
+  local format=$1 plugin_name=$2 name=$3 gain=$4 bias=$5
+  shift 5
+  local files=("$@") channels=$#
+  local session=$work/$name
+  # The name Ardour shows: an LV2's is the VST3 class name of its channels.
+  local plugin_name_shown=$plugin_name
+  if [[ $format == LV2 ]]; then
+    plugin_name_shown=$class_name
+    [[ $channels -eq 2 ]] && plugin_name_shown=$stereo_class_name
+  fi
   # One session per interpreter, references dropped before closing, the
   # output connected by hand (auto-connect may come too late for the save),
   # and time for the values to reach the processor before its state is saved.
@@ -89,7 +112,7 @@ ardour_export() {
   cat >"$work/$name.lua" <<LUA
 local s = load_session("$session", "$name")
 if not s then print("no session") os.exit(1) end
-local tracks = s:new_audio_track(1, 1, nil, 1, "emberdrive", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local tracks = s:new_audio_track($channels, $channels, nil, 1, "emberdrive", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 local track = tracks:front()
 local p = ARDOUR.LuaAPI.new_plugin(s, "$plugin_name", ARDOUR.PluginType.$format, "")
 if p:isnil() then print("plugin not found") else
@@ -115,7 +138,11 @@ if p:isnil() then print("plugin not found") else
   plugin = nil
 end
 track:output():disconnect_all(nil)
-track:output():audio(0):connect(s:master_out():input():audio(0):name())
+for c = 0, $channels - 1 do
+  track:output():audio(c):connect(s:master_out():input():audio(c):name())
+end
+track:panner_shell():set_bypassed(true)
+s:master_out():panner_shell():set_bypassed(true)
 ARDOUR.LuaAPI.usleep(500000)
 s:save_state("", false, false, false, false, false)
 p = nil track = nil tracks = nil
@@ -125,7 +152,7 @@ LUA
   # from a fresh one.
   for attempt in 1 2 3; do
     rm -rf "$session"
-    ardour$major-new_session -m 1 -s $rate "$session" $name >"$work/$name-new.log" 2>&1 ||
+    ardour$major-new_session -m $channels -s $rate "$session" $name >"$work/$name-new.log" 2>&1 ||
       { cat "$work/$name-new.log"; fail "ardour$major-new_session failed"; }
     timeout --kill-after=10 300 ardour$major-lua "$work/$name.lua" >"$work/$name-lua.log" 2>&1 && break
     echo "ardour$major-lua attempt $attempt failed (exit status $?)"
@@ -134,15 +161,19 @@ LUA
   grep -E '^(plugin|parameter) ' "$work/$name-lua.log" >"$work/$name-parameters.txt" || true
   cat "$work/$name-parameters.txt"
   diff -u - "$work/$name-parameters.txt" <<EXPECTED || fail "Ardour sees other parameters through the $format"
-plugin $class_name parameters 2
+plugin $plugin_name_shown parameters 2
 parameter 0 Gain lower 0.1 upper 10 default 1 automatable true
 parameter 1 Bias lower -2.5 upper 2.5 default 0 automatable true
 EXPECTED
 
   # Ardour 7.3's Lua cannot import audio headless: the file goes into the
   # session's audio folder and the region into the session file.
-  cp "$work/signal.wav" "$session/interchange/$name/audiofiles/signal.wav"
-  "$helper" add-region "$session/$name.ardour" signal.wav "$frames"
+  local names=()
+  for file in "${files[@]}"; do
+    cp "$file" "$session/interchange/$name/audiofiles/"
+    names+=("$(basename "$file")")
+  done
+  "$helper" add-region "$session/$name.ardour" "$frames" "${names[@]}"
 
   # The exporter sometimes aborts in its graph and still answers 0, and now
   # and then, on a loaded machine, its process threads wait for each other
@@ -173,7 +204,7 @@ for setting in "${settings[@]}"; do
     --automation "$work/$name-automation.txt" >/dev/null
   exported=$work/$name-ardour.wav
   for attempt in 1 2; do
-    ardour_export VST3 $name "$gain" "$bias"
+    ardour_export VST3 "$class_name" $name "$gain" "$bias" "$work/signal.wav"
     "$helper" compare "$exported" "$work/$name-emberhost.wav" $lead_in && break
     [[ $attempt -lt 2 ]] || fail "Ardour's export differs from emberhost's render at Gain $gain, Bias $bias"
     echo "the export differs: exporting the session once more"
@@ -186,7 +217,7 @@ for setting in "${settings[@]}"; do
   if [[ -n $lv2_bundle ]]; then
     echo "== Gain $gain, Bias $bias through the LV2"
     for attempt in 1 2; do
-      ardour_export LV2 ${name}lv2 "$gain" "$bias"
+      ardour_export LV2 "$lv2_uri" ${name}lv2 "$gain" "$bias" "$work/signal.wav"
       "$helper" compare "$work/${name}lv2-ardour.wav" "$exported" 0 && break
       [[ $attempt -lt 2 ]] ||
         fail "Ardour's export through the LV2 differs from the one through the VST3 at Gain $gain, Bias $bias"
@@ -194,4 +225,31 @@ for setting in "${settings[@]}"; do
     done
   fi
 done
-echo "Ardour and emberhost agree${lv2_bundle:+, through the VST3 and the LV2}"
+# The stereo plug-ins: each channel of a stereo track is the mono plug-in on
+# that channel, as emberhost renders it.
+"$helper" lead-in "$work/signal-right.wav" "$work/right-lead-in.wav" $lead_in
+for plugin in "${stereo_plugins[@]}"; do
+  IFS='|' read -r format plugin_name <<<"$plugin"
+  case_number=0
+  for setting in "${settings[@]}"; do
+    read -r gain bias digest <<<"$setting"
+    case_number=$((case_number + 1))
+    name=stereo${format,,}$case_number
+    echo "== Gain $gain, Bias $bias through $plugin_name on a stereo track"
+    "$emberhost" render "$bundle" "$work/right-lead-in.wav" "$work/$name-right-emberhost.wav" --block 1024 \
+      --automation "$work/case$case_number-automation.txt" >/dev/null
+    for attempt in 1 2; do
+      ardour_export "$format" "$plugin_name" $name "$gain" "$bias" "$work/signal.wav" "$work/signal-right.wav"
+      "$helper" split "$work/$name-ardour.wav" "$work/$name-left.wav" "$work/$name-right.wav"
+      "$helper" compare "$work/$name-left.wav" "$work/case$case_number-emberhost.wav" $lead_in &&
+        "$helper" compare "$work/$name-right.wav" "$work/$name-right-emberhost.wav" $lead_in && break
+      [[ $attempt -lt 2 ]] ||
+        fail "a channel of Ardour's stereo export through $plugin_name differs from the mono plug-in at Gain $gain, Bias $bias"
+      echo "the export differs: exporting the session once more"
+    done
+    # The left channel carries the mono case's signal: its digest is the mono export's.
+    [[ $("$helper" digest "$work/$name-left.wav") == "$digest" ]] ||
+      fail "the left channel through $plugin_name at Gain $gain, Bias $bias is not the mono export"
+  done
+done
+echo "Ardour and emberhost agree${lv2_bundle:+, through the VST3 and the LV2}, on mono and stereo tracks"

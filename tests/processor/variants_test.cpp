@@ -230,6 +230,72 @@ TEST_P(Variant, BlocksOfAnyOtherShapeGetSilenceAndLeaveTheEngineAlone) {
     }
 }
 
+// Calls out of the order a host should keep: every channel stays silent
+// until the processor is initialized, its buses active and it is activated;
+// after that it is the ordinary processor.
+TEST_P(Variant, IsSilentOnEveryChannelUntilInitializedAndActivated) {
+    const ModuleVariant& v = GetParam();
+    const Channels inputs = distinctSignals(v.channels, 2000, 5);
+    auto p = createProcessor(v);
+    ASSERT_TRUE(p);
+    auto expectSilence = [&](const char* when) {
+        const Channels outputs = renderChannels(*p, inputs, blockPlan(2000, 512, {}, Placement::blockStart));
+        for (int32_t c = 0; c < v.channels; ++c) EXPECT_TRUE(allZero(outputs[c])) << when << ", channel " << c;
+    };
+    expectSilence("before initialize");
+    ASSERT_EQ(p->activateBuses(true, true), kResultOk);
+    ASSERT_EQ(p->setActive(true), kResultOk);
+    expectSilence("activated before initialize");
+    ASSERT_EQ(p->initialize(), kResultOk);
+    ASSERT_EQ(p->activateBuses(true, true), kResultOk);
+    expectSilence("initialized, not activated");
+    ASSERT_EQ(p->setActive(true), kResultOk);
+    const Channels outputs = renderChannels(*p, inputs, blockPlan(2000, 512, {}, Placement::blockStart));
+    for (int32_t c = 0; c < v.channels; ++c)
+        EXPECT_TRUE(bitsEqual(engineReference(44100, 1.0 / 11.0, 0.5, inputs[c]), outputs[c])) << "channel " << c;
+}
+
+// A block of 64-bit buffers, which the set-up refuses, gets 0.0 as doubles
+// in every sample of every channel, nothing outside the buffers, and an
+// engine that goes on as if the block had not come.
+TEST_P(Variant, ABlockOf64BitSamplesIsAnsweredWithSilenceInDoublesOnEveryChannel) {
+    const ModuleVariant& v = GetParam();
+    constexpr int32_t samples = 300, margin = 8;
+    constexpr double fence = 1234.5;
+    auto p = startSettled(v, 48000, 0.6, 0.7), reference = startSettled(v, 48000, 0.6, 0.7);
+    ASSERT_TRUE(p && reference);
+    const size_t channels = static_cast<size_t>(v.channels);
+    std::vector<std::vector<double>> input(channels, std::vector<double>(samples, 0.5)),
+        output(channels, std::vector<double>(samples + 2 * margin, fence));
+    std::vector<double*> in, out;
+    for (size_t c = 0; c < channels; ++c) {
+        in.push_back(input[c].data());
+        out.push_back(output[c].data() + margin);
+    }
+    AudioBusBuffers inputBus{}, outputBus{};
+    inputBus.numChannels = outputBus.numChannels = v.channels;
+    inputBus.channelBuffers64 = in.data();
+    outputBus.channelBuffers64 = out.data();
+    host::ProcessDataBuilder builder;
+    ProcessData& data = builder.samples(samples).sampleSize(kSample64).build();
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+    ASSERT_EQ(p->process(data), kResultOk);
+    for (size_t c = 0; c < channels; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        for (int32_t i = 0; i < samples; ++i) ASSERT_EQ(std::bit_cast<uint64_t>(out[c][i]), 0u) << "sample " << i;
+        for (int32_t i = 0; i < margin; ++i) {
+            EXPECT_EQ(output[c][i], fence) << "before the buffer, " << i;
+            EXPECT_EQ(output[c][margin + samples + i], fence) << "after the buffer, " << i;
+        }
+    }
+    const Channels after = distinctSignals(v.channels, 1000, 8);
+    const Channels expected = renderChannels(*reference, after, blockPlan(1000, 64, {}, Placement::blockStart));
+    const Channels actual = renderChannels(*p, after, blockPlan(1000, 64, {}, Placement::blockStart));
+    for (size_t c = 0; c < channels; ++c) EXPECT_TRUE(bitsEqual(expected[c], actual[c])) << "channel " << c;
+}
+
 // A project keeps its settings when it swaps one variant for the other: the
 // same 8 bytes of state, and the same parameters, ranges and texts.
 TEST_P(Variant, TakesTheMonoModulesStateAndGivesItBack) {
