@@ -89,8 +89,9 @@ tresult pluginGetControllerClassId(IComponent* self, unsigned char cid[16]);
 tresult pluginSetIoMode(IComponent* self, int32_t mode);
 // 1 for the audio input and the audio output, 0 for anything else.
 int32_t pluginGetBusCount(IComponent* self, int32_t type, int32_t dir);
-// The variant's "Input" or "Output" main bus (mono, or stereo), active by default; kInvalidArgument,
-// with the record untouched, for any other bus or a null record.
+// The variant's "Input" or "Output" main bus (mono, or stereo), active by
+// default; kInvalidArgument, with the record untouched, for any other bus or
+// a null record.
 tresult pluginGetBusInfo(IComponent* self, int32_t type, int32_t dir, int32_t index, BusInfo* bus);
 // kNotImplemented.
 tresult pluginGetRoutingInfo(IComponent* self, RoutingInfo* inInfo, RoutingInfo* outInfo);
@@ -130,9 +131,9 @@ tresult pluginSetupProcessing(IAudioProcessor* self, ProcessSetup* setup);
 // kNotImplemented: processing needs no announcement.
 tresult pluginSetProcessing(IAudioProcessor* self, TBool state);
 // Applies the parameter changes and runs the engine on the 32-bit block of
-// the variant's channels (one bus carrying them all); any other block, or any block when the last activation did not let
-// the engine run, gets silence and leaves the engine as it was. Always
-// kResultOk.
+// the variant's channels (one bus carrying them all); any other block, or
+// any block when the last activation did not let the engine run, gets
+// silence and leaves the engine as it was. Always kResultOk.
 tresult pluginProcess(IAudioProcessor* self, ProcessData* data);
 // 0.
 uint32_t pluginGetTailSamples(IAudioProcessor* self);
