@@ -36,6 +36,16 @@ Channels noise(uint32_t channels, size_t length, uint32_t seed, float amplitude)
     return signal;
 }
 
+Channels part(const Channels& signal, size_t from, size_t to) {
+    Channels out;
+    for (const std::vector<float>& channel : signal) out.emplace_back(channel.begin() + from, channel.begin() + to);
+    return out;
+}
+
+void append(Channels* to, const Channels& more) {
+    for (size_t c = 0; c < to->size(); ++c) (*to)[c].insert((*to)[c].end(), more[c].begin(), more[c].end());
+}
+
 std::unique_ptr<Instance> createInstance(const Variant& variant) {
     auto instance = std::make_unique<Instance>();
     std::string error;

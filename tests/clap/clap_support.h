@@ -50,6 +50,9 @@ std::string variantName(const testing::TestParamInfo<Variant>& info);
 using Channels = std::vector<std::vector<float>>;
 // Noise of another seed on every channel, so a swapped or shared channel shows.
 Channels noise(uint32_t channels, size_t length, uint32_t seed, float amplitude = 1.0f);
+// Samples `from` to `to` of every channel; `more` added at the end of each.
+Channels part(const Channels& signal, size_t from, size_t to);
+void append(Channels* to, const Channels& more);
 
 // An instance with its host; the host outlives the instance.
 struct Instance {

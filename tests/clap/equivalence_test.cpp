@@ -105,16 +105,6 @@ Channels burst(uint32_t channels, size_t length) {
     return signal;
 }
 
-Channels part(const Channels& signal, size_t from, size_t to) {
-    Channels out;
-    for (const std::vector<float>& channel : signal) out.emplace_back(channel.begin() + from, channel.begin() + to);
-    return out;
-}
-
-void append(Channels* to, const Channels& more) {
-    for (size_t c = 0; c < to->size(); ++c) (*to)[c].insert((*to)[c].end(), more[c].begin(), more[c].end());
-}
-
 // The VST3 processor on each channel: the first `split` samples with
 // `changes`, then `between` done to it, then the rest.
 template <class Between>

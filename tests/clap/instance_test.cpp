@@ -16,12 +16,6 @@ namespace {
 
 constexpr uint32_t kMaxChannels = 2;
 
-Channels part(const Channels& signal, size_t from, size_t to) {
-    Channels out;
-    for (const std::vector<float>& channel : signal) out.emplace_back(channel.begin() + from, channel.begin() + to);
-    return out;
-}
-
 std::vector<std::string> features(const clap_plugin_descriptor* descriptor) {
     std::vector<std::string> list;
     for (const char* const* f = descriptor->features; *f; ++f) list.push_back(*f);
@@ -234,7 +228,7 @@ TEST_P(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
         }
     }
     const Channels rest = render(*clap->plugin, part(input, 512, 1024), {512});
-    for (uint32_t c = 0; c < channels; ++c) output[c].insert(output[c].end(), rest[c].begin(), rest[c].end());
+    append(&output, rest);
     EXPECT_TRUE(channelsEqual(expected, output));
 }
 
