@@ -173,15 +173,16 @@ TEST_F(RenderTest, EveryChannelOfAFileIsItsOwnMonoRender) {
     }
 }
 
-// The stereo plug-in takes both channels of a stereo file together, and
-// each comes out as the mono plug-in's render of that channel: the same
-// bytes as the mono plug-in's dual-mono render, with automation and blocks
-// that cut through the changes.
+// The stereo plug-in takes the channels of a file two at a time, and each
+// comes out as the mono plug-in's render of that channel: the same bytes as
+// the mono plug-in's dual-mono render, with automation and blocks that cut
+// through the changes, for a stereo file and for one of two pairs.
 TEST_F(RenderTest, AStereoFileThroughTheStereoPluginIsTheMonoPluginsDualMonoRender) {
-    writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, testSignal(2, rate));
     std::ofstream(file("moves.txt")) << "0 gain 0.25\n7000 bias 0.8\n20050 gain 0.9\n30001 bias 0.1\n";
-    for (const char* block : {"1", "100", "4096"}) {
-        SCOPED_TRACE(std::string("block ") + block);
+    for (const auto& [channels, block] : {std::pair{2, "1"}, std::pair{2, "100"}, std::pair{2, "4096"},
+                                         std::pair{4, "100"}}) {
+        SCOPED_TRACE(std::to_string(channels) + " channels, block " + block);
+        writeAudio(file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, testSignal(channels, rate));
         const std::vector<std::string> settings = {"--gain", "3", "--bias", "0.4", "--block", block,
                                                    "--automation", file("moves.txt")};
         auto arguments = [&](const std::string& output) {
@@ -193,7 +194,7 @@ TEST_F(RenderTest, AStereoFileThroughTheStereoPluginIsTheMonoPluginsDualMonoRend
         ASSERT_EQ(mono.exitCode, 0) << mono.err;
         const ToolRun stereo = renderWith(test_support::stereoBundlePath(), arguments("stereo.wav"));
         ASSERT_EQ(stereo.exitCode, 0) << stereo.err;
-        EXPECT_EQ(readAudio(file("stereo.wav")).channels, 2);
+        EXPECT_EQ(readAudio(file("stereo.wav")).channels, channels);
         EXPECT_TRUE(fileContents(file("stereo.wav")) == fileContents(file("mono.wav")));
     }
 }
@@ -338,10 +339,10 @@ const FailingRender failingRenders[] = {
     {"ChannelZero", {"--channel", "0"}, 2, {"--channel", "from 1", "'0'"}},
     {"ChannelBeyondTheFile", {"--channel", "3"}, 2, {"--channel", "1 to 2", "3"}},
     {"MissingAutomationFile", {"--automation", "/nonexistent/moves.txt"}, 1, {"/nonexistent/moves.txt"}},
-    // The stereo plug-in takes stereo files only, both channels together.
-    {"MonoFileThroughTheStereoPlugin", {}, 1, {"stereo plug-in", "2-channel files", "has 1 channel "}, true, 1},
-    {"ThreeChannelsThroughTheStereoPlugin", {}, 1, {"stereo plug-in", "has 3 channels"}, true, 3},
-    {"ChannelOptionWithTheStereoPlugin", {"--channel", "1"}, 2, {"--channel", "mono plug-in"}, true},
+    // The stereo plug-in takes the channels two at a time.
+    {"MonoFileThroughTheStereoPlugin", {}, 2, {"emberdrive-stereo.vst3", "takes 2 channels", "1 would be"}, true, 1},
+    {"ThreeChannelsThroughTheStereoPlugin", {}, 2, {"takes 2 channels", "3 would be"}, true, 3},
+    {"ChannelOptionWithTheStereoPlugin", {"--channel", "1"}, 2, {"takes 2 channels", "1 would be"}, true},
 };
 
 class FailingRenderTest : public RenderTest, public ::testing::WithParamInterface<FailingRender> {};

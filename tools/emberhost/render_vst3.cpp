@@ -140,7 +140,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RenderPlugin> openVst3ForRender(const std::string& path, std::string* error) {
+std::unique_ptr<RenderPlugin> openVst3ForRender(const std::string& path, const std::string& pluginId,
+                                               std::string* error) {
+    if (!pluginId.empty()) {
+        *error = "--plugin chooses among a CLAP library's or an LV2 bundle's plug-ins, not a VST3 bundle's";
+        return nullptr;
+    }
     auto plugin = std::make_unique<Vst3Plugin>();
     if (!plugin->open(path, error)) return nullptr;
     return plugin;
