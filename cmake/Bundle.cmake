@@ -4,8 +4,9 @@
 # variant, the default) or <parent dir>/emberdrive-stereo.vst3 in the layout
 # of the target platform, its module file named as its bundle, exporting
 # exactly the platform's entry points plus EXPORTS, and depending on nothing
-# but the C runtime and math library. The variant picks the binding's
-# variant record (vst3/variant.cpp); everything else is the same code. Its
+# but the C runtime and math library. The variant picks the build of the
+# binding with its variant record (vst3/variant.h); everything else is the
+# same code. Its
 # debug information goes to <parent dir>/debug (cmake/Reproducible.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/Reproducible.cmake)
 
@@ -38,7 +39,6 @@ function(emberdrive_add_module target parent)
   set(bundle ${parent}/${name}.vst3)
   add_library(${target} MODULE
     $<TARGET_OBJECTS:emberdrive_entry>
-    $<TARGET_OBJECTS:emberdrive_vst3>
     $<TARGET_OBJECTS:emberdrive_vst3_${arg_VARIANT}>
     $<TARGET_OBJECTS:emberdrive_core>
     $<TARGET_OBJECTS:emberdrive_params>

@@ -24,9 +24,13 @@ static bool collectChannels(const AudioBusBuffers* buses, int32_t busCount, Chan
         carrier = &buses[b];
     }
     if (!carrier) return false;
-    for (uint32_t c = 0; c < count; ++c)
-        if (!carrier->channelBuffers32[c]) return false;
-    for (uint32_t c = 0; c < count; ++c) channels[c] = carrier->channelBuffers32[c];
+    // A refusal may leave some pointers stored; nothing reads them before
+    // the next block that collects all of them.
+    for (uint32_t c = 0; c < count; ++c) {
+        float* channel = carrier->channelBuffers32[c];
+        if (!channel) return false;
+        channels[c] = channel;
+    }
     return true;
 }
 
@@ -58,8 +62,7 @@ __attribute__((noinline, cold)) static void writeSilence(const ProcessData* data
 
 // True when the block was the variant's block the engine can run on; the
 // channel pointers are then in the record. A refused output side may leave
-// the input side's pointers there; nothing reads them before the next
-// block that collects both.
+// the input side's pointers there, to the same effect.
 static bool collectChannels(Plugin* plugin, const ProcessData* data) {
     return collectChannels(data->inputs, data->numInputs, plugin->inputChannels) &&
            collectChannels(data->outputs, data->numOutputs, plugin->outputChannels);
