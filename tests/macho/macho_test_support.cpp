@@ -14,7 +14,9 @@ namespace macho_test {
 
 std::string fixturePath() { return EMBERDRIVE_MACHO_FIXTURE; }
 std::string missingImportFixturePath() { return EMBERDRIVE_MACHO_MISSING_IMPORT_FIXTURE; }
-std::string bundleBinary(const std::string& bundle) { return bundle + "/Contents/MacOS/emberdrive"; }
+std::string bundleBinary(const std::string& bundle, const std::string& executable) {
+    return bundle + "/Contents/MacOS/" + executable;
+}
 std::string objdumpPath() { return EMBERDRIVE_LLVM_OBJDUMP; }
 
 std::vector<uint8_t> readBytes(const std::string& path) {

@@ -15,7 +15,7 @@ std::string fixturePath();
 // The same fixture with an import that nothing provides.
 std::string missingImportFixturePath();
 // The Mach-O binary inside a macOS bundle folder.
-std::string bundleBinary(const std::string& bundle);
+std::string bundleBinary(const std::string& bundle, const std::string& executable = "emberdrive");
 // llvm-objdump, or empty.
 std::string objdumpPath();
 

@@ -1,7 +1,7 @@
-// The macOS build of the module as a host on macOS finds it: the bundle's
-// files, the universal binary and each of its slices' type, exports, imports
-// and signature, and the slice of this process run through the Mach-O
-// loader. Skipped when the macOS build was not made.
+// The macOS builds of the modules, mono and stereo, as a host on macOS finds
+// them: each bundle's files, the universal binary and each of its slices'
+// type, exports, imports and signature, and the slice of this process run
+// through the Mach-O loader. Skipped when the macOS build was not made.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,26 +44,49 @@ uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
     return __builtin_bswap32(value);
 }
 
-// The macOS bundle, whose executable is a universal file.
-class MacosBundleTest : public testing::Test {
+// The two macOS bundles, each executable named as its bundle.
+struct MacosBundle {
+    const char* name;
+    std::string (*path)();
+    const char* executable;
+    const char* identifier;  // CFBundleIdentifier
+};
+
+const MacosBundle macosBundles[] = {
+    {"Mono", test_support::macosBundlePath, "emberdrive", "com.tennor.emberdrive"},
+    {"Stereo", test_support::macosStereoBundlePath, "emberdrive-stereo", "com.tennor.emberdrive.stereo"},
+};
+
+void PrintTo(const MacosBundle& b, std::ostream* out) { *out << b.name; }
+
+// The executable of a bundle, or empty when the macOS build was not made.
+std::string builtBinary(const MacosBundle& b) {
+    const std::string bundle = b.path();
+    return bundle.empty() || !fs::exists(bundleBinary(bundle, b.executable)) ? std::string()
+                                                                               : bundleBinary(bundle, b.executable);
+}
+
+// A macOS bundle, whose executable is a universal file.
+class MacosBundleTest : public testing::TestWithParam<MacosBundle> {
 protected:
     void SetUp() override {
-        bundle = test_support::macosBundlePath();
-        if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
-        file = macho_test::readBytes(bundleBinary(bundle));
+        bundle = GetParam().path();
+        binary = builtBinary(GetParam());
+        if (binary.empty()) GTEST_SKIP() << "the macOS module was not built";
+        file = macho_test::readBytes(binary);
     }
 
-    std::string bundle;
+    std::string bundle, binary;
     std::vector<uint8_t> file;
 };
 
-TEST_F(MacosBundleTest, HasTheFilesAMacHostReads) {
+TEST_P(MacosBundleTest, HasTheFilesAMacHostReads) {
     const fs::path contents = fs::path(bundle) / "Contents";
     EXPECT_TRUE(fs::is_directory(contents / "Resources"));
     EXPECT_EQ(test_support::fileContents(contents / "PkgInfo"), "BNDL????");
     const std::string plist = test_support::fileContents(contents / "Info.plist");
     for (auto [key, value] :
-         {std::pair{"CFBundleExecutable", "emberdrive"}, std::pair{"CFBundleIdentifier", "com.tennor.emberdrive"},
+         {std::pair{"CFBundleExecutable", GetParam().executable}, std::pair{"CFBundleIdentifier", GetParam().identifier},
           std::pair{"CFBundlePackageType", "BNDL"}, std::pair{"CFBundleSignature", "????"},
           std::pair{"CFBundleShortVersionString", "1.3.0.1"}, std::pair{"CFBundleVersion", "1.3.0.1"},
           std::pair{"LSMinimumSystemVersion", "10.13"}, std::pair{"arm64", "11.0"}, std::pair{"x86_64", "10.13"}}) {
@@ -73,7 +97,7 @@ TEST_F(MacosBundleTest, HasTheFilesAMacHostReads) {
     }
 }
 
-TEST_F(MacosBundleTest, IsUniversalWithAnX86_64AndAnArm64Slice) {
+TEST_P(MacosBundleTest, IsUniversalWithAnX86_64AndAnArm64Slice) {
     uint32_t magic;
     std::memcpy(&magic, file.data(), sizeof magic);
     ASSERT_EQ(magic, kFatMagic);
@@ -109,15 +133,17 @@ struct Slice {
     uint32_t oldestMacos;  // as Mach-O stores a version: 0xXXXXYYZZ
 };
 
-class MacosSliceTest : public testing::TestWithParam<Slice> {
+class MacosSliceTest : public testing::TestWithParam<std::tuple<Slice, MacosBundle>> {
 protected:
     void SetUp() override {
-        const std::string bundle = test_support::macosBundlePath();
-        if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
-        image = macho_test::sliceOf(macho_test::readBytes(bundleBinary(bundle)), GetParam().cpuType);
+        const std::string binary = builtBinary(std::get<1>(GetParam()));
+        if (binary.empty()) GTEST_SKIP() << "the macOS module was not built";
+        image = macho_test::sliceOf(macho_test::readBytes(binary), slice().cpuType);
         std::string error;
-        ASSERT_TRUE(readImageLayout(image, layout, error, GetParam().cpuType)) << error;
+        ASSERT_TRUE(readImageLayout(image, layout, error, slice().cpuType)) << error;
     }
+
+    const Slice& slice() const { return std::get<0>(GetParam()); }
 
     std::span<const uint8_t> bytes(FileRange range) const {
         return std::span<const uint8_t>(image).subspan(range.offset, range.size);
@@ -144,7 +170,7 @@ TEST_P(MacosSliceTest, RunsFromItsOldestMacos) {
             std::memcpy(&oldest, &image.at(at + 12), sizeof oldest);
         }
     }
-    EXPECT_EQ(oldest, GetParam().oldestMacos);
+    EXPECT_EQ(oldest, slice().oldestMacos);
 }
 
 TEST_P(MacosSliceTest, ExportsExactlyTheFourEntryPoints) {
@@ -176,17 +202,18 @@ TEST_P(MacosSliceTest, ImportsOnlyWhatTheLoaderProvidesFromTheSystemLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, MacosSliceTest,
-                         testing::Values(Slice{"x86_64", kCpuTypeX86_64, 0x000A0D00},
-                                         Slice{"arm64", kCpuTypeArm64, 0x000B0000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Combine(testing::Values(Slice{"x86_64", kCpuTypeX86_64, 0x000A0D00},
+                                                          Slice{"arm64", kCpuTypeArm64, 0x000B0000}),
+                                          testing::ValuesIn(macosBundles)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // macOS runs arm64 code only when it is signed; the linker signs it ad hoc
 // (no identity, only the hash of every page), and a strip afterwards must
 // have signed it again. Every page hash is checked as the kernel would.
-TEST(MacosArm64Slice, IsSignedAdHocByTheLinkerOverEveryPage) {
-    const std::string bundle = test_support::macosBundlePath();
-    if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
-    const std::vector<uint8_t> image = macho_test::sliceOf(macho_test::readBytes(bundleBinary(bundle)), kCpuTypeArm64);
+TEST_P(MacosBundleTest, Arm64SliceIsSignedAdHocByTheLinkerOverEveryPage) {
+    const std::vector<uint8_t> image = macho_test::sliceOf(file, kCpuTypeArm64);
     LinkeditDataCommand signature{};
     for (auto [command, at] : loadCommands(image))
         if (command == kLcCodeSignature) std::memcpy(&signature, &image.at(at), sizeof signature);
@@ -211,7 +238,7 @@ TEST(MacosArm64Slice, IsSignedAdHocByTheLinkerOverEveryPage) {
     const uint8_t pageShift = image.at(directory + 39);
     EXPECT_EQ(flags & 0x2u, 0x2u) << "ad hoc";
     EXPECT_EQ(flags & 0x20000u, 0x20000u) << "signed by the linker";
-    EXPECT_STREQ(reinterpret_cast<const char*>(&image.at(directory + identifierOffset)), "emberdrive");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&image.at(directory + identifierOffset)), GetParam().executable);
     ASSERT_EQ(hashType, 2) << "SHA-256";
     ASSERT_EQ(hashSize, 32);
     ASSERT_EQ(pageShift, 12);
@@ -240,8 +267,8 @@ struct LoadedModule {
     std::unique_ptr<host::Library> library;
 };
 
-TEST_F(MacosBundleTest, RunsThroughTheLoader) {
-    LoadedModule module(bundleBinary(bundle));
+TEST_P(MacosBundleTest, RunsThroughTheLoader) {
+    LoadedModule module(binary);
     auto getPluginFactory = module.function<IPluginFactory*()>("GetPluginFactory");
     auto bundleEntry = module.function<bool(void*)>("bundleEntry");
     auto bundleExit = module.function<bool()>("bundleExit");
@@ -261,7 +288,7 @@ TEST_F(MacosBundleTest, RunsThroughTheLoader) {
     EXPECT_EQ(value, -2.5);
 }
 
-TEST_F(MacosBundleTest, EntryFindsTheBundleFoldersThroughALink) {
+TEST(MacosProbeBundle, EntryFindsTheBundleFoldersThroughALink) {
     const std::string probe = test_support::macosProbeBundlePath();
     if (probe.empty() || !fs::exists(bundleBinary(probe)))
         GTEST_SKIP() << "the macOS test build of the module was not built";
@@ -289,5 +316,8 @@ TEST_F(MacosBundleTest, EntryFindsTheBundleFoldersThroughALink) {
     EXPECT_EQ(refs(), 0);
     EXPECT_EQ(bindir(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bundles, MacosBundleTest, testing::ValuesIn(macosBundles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

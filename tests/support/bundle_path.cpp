@@ -13,6 +13,7 @@ std::string bundlePath() { return environmentOr("EMBERDRIVE_BUNDLE", EMBERDRIVE_
 std::string stereoBundlePath() { return environmentOr("EMBERDRIVE_STEREO_BUNDLE", EMBERDRIVE_TEST_STEREO_BUNDLE); }
 std::string probeBundlePath() { return environmentOr("EMBERDRIVE_PROBE_BUNDLE", EMBERDRIVE_TEST_PROBE_BUNDLE); }
 std::string macosBundlePath() { return EMBERDRIVE_TEST_MACOS_BUNDLE; }
+std::string macosStereoBundlePath() { return EMBERDRIVE_TEST_MACOS_STEREO_BUNDLE; }
 std::string macosProbeBundlePath() { return EMBERDRIVE_TEST_MACOS_PROBE_BUNDLE; }
 
 }  // namespace test_support

@@ -23,6 +23,7 @@ std::string stereoBundlePath();
 // The macOS bundles, where the cross build puts them; empty where this build
 // makes no macOS module. The Mach-O loader's tests read their files.
 std::string macosBundlePath();
+std::string macosStereoBundlePath();
 std::string macosProbeBundlePath();
 
 }  // namespace test_support
