@@ -100,14 +100,16 @@ bool objdump(const fs::path& file, std::string* output, std::string* error) {
 struct BundleCase {
     const char* name;
     const char* bundle;  // below the Windows build
+    const char* dll;     // the module in Contents/x86_64-win, named as its bundle
     std::set<std::string> exports;
 };
 
 void PrintTo(const BundleCase& bundle, std::ostream* out) { *out << bundle.name; }
 
 const BundleCase bundleCases[] = {
-    {"module", "emberdrive.vst3", {"DllMain", "GetPluginFactory"}},
-    {"probe", "probe/emberdrive.vst3",
+    {"module", "emberdrive.vst3", "emberdrive.vst3", {"DllMain", "GetPluginFactory"}},
+    {"stereo", "emberdrive-stereo.vst3", "emberdrive-stereo.vst3", {"DllMain", "GetPluginFactory"}},
+    {"probe", "probe/emberdrive.vst3", "emberdrive.vst3",
      {"DllMain", "GetPluginFactory", "emberdriveProbeBindir", "emberdriveProbeDatadir", "emberdriveProbeRefs"}},
 };
 
@@ -115,7 +117,7 @@ class WindowsBundle : public ::testing::TestWithParam<BundleCase> {
 protected:
     void SetUp() override {
         bundle_ = windowsBuild() / GetParam().bundle;
-        binary_ = bundle_ / "Contents" / "x86_64-win" / "emberdrive.vst3";
+        binary_ = bundle_ / "Contents" / "x86_64-win" / GetParam().dll;
         if (!fs::exists(binary_))
             GTEST_SKIP() << "no Windows build at " << binary_
                          << " (it is made when x86_64-w64-mingw32-g++ is installed)";
@@ -138,7 +140,7 @@ TEST_P(WindowsBundle, BinaryFolderHoldsTheDllAloneWithResourcesBeside) {
     std::vector<std::string> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(binary_.parent_path()))
         files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"emberdrive.vst3"});
+    EXPECT_EQ(files, std::vector<std::string>{GetParam().dll});
     EXPECT_TRUE(fs::is_regular_file(binary_));
     EXPECT_TRUE(fs::is_directory(bundle_ / "Contents" / "Resources"));
 }
@@ -155,7 +157,7 @@ TEST_P(WindowsBundle, IsAnX86_64DllThatStartsAtDllMain) {
 
 TEST_P(WindowsBundle, ExportsExactlyItsEntryPointsUnderTheBundleName) {
     const PeFacts pe = facts();
-    EXPECT_EQ(pe.exportName, "emberdrive.vst3");
+    EXPECT_EQ(pe.exportName, GetParam().dll);
     std::set<std::string> exported;
     for (const auto& [name, rva] : pe.exports) exported.insert(name);
     EXPECT_EQ(exported, GetParam().exports);
