@@ -2,12 +2,13 @@
 // calloc, realloc and free in front of the C library's, so the module's calls
 // into the allocator land here, and counts the calls whose return address
 // lies in the module. process() is driven through host objects that
-// allocate nothing themselves.
+// allocate nothing themselves, in the mono and in the stereo module.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/point_changes.h"
@@ -22,6 +23,8 @@ namespace {
 class AllocatorCount : public test_support::AllocatorCount {
 public:
     AllocatorCount() : test_support::AllocatorCount(factory().get()) {}
+    explicit AllocatorCount(const ModuleVariant& variant)
+        : test_support::AllocatorCount(test_support::variantFactory(variant).get()) {}
 };
 
 TEST(AllocatorCount, SeesTheModulesCallsAndOnlyThose) {
@@ -50,18 +53,21 @@ struct Block {
     bool changes;
 };
 
-class NoAllocation : public testing::TestWithParam<Block> {};
+class NoAllocation : public testing::TestWithParam<std::tuple<Block, ModuleVariant>> {};
 
 void PrintTo(const Block& block, std::ostream* out) { *out << block.name; }
 
 TEST_P(NoAllocation, InProcess) {
-    const Block& block = GetParam();
-    auto p = block.active ? startSettled(48000, 0.4, 0.6) : createProcessor();
+    const Block& block = std::get<0>(GetParam());
+    const ModuleVariant& variant = std::get<1>(GetParam());
+    auto p = block.active ? startSettled(variant, 48000, 0.4, 0.6) : createProcessor(variant);
+    ASSERT_TRUE(p);
     if (!block.active) ASSERT_EQ(p->initialize(), kResultOk);
-    std::vector<double> input(4096, 0.25), output(4096);
-    float* in = reinterpret_cast<float*>(input.data());
-    float* out = reinterpret_cast<float*>(output.data());
-    AudioBusBuffers inputBus{1, 0, {&in}}, outputBus{1, 0, {&out}};
+    // Doubles' room in every channel, for the 64-bit block.
+    std::vector<std::vector<double>> input(2, std::vector<double>(4096, 0.25)), output(2, std::vector<double>(4096));
+    float* in[2] = {reinterpret_cast<float*>(input[0].data()), reinterpret_cast<float*>(input[1].data())};
+    float* out[2] = {reinterpret_cast<float*>(output[0].data()), reinterpret_cast<float*>(output[1].data())};
+    AudioBusBuffers inputBus{variant.channels, 0, {in}}, outputBus{variant.channels, 0, {out}};
     host::PointChanges changes;
     ProcessData data{};
     data.symbolicSampleSize = block.sampleSize;
@@ -72,7 +78,13 @@ TEST_P(NoAllocation, InProcess) {
     data.outputs = &outputBus;
     data.inputParameterChanges = changes.changes();
 
-    AllocatorCount scope;
+    {
+        // The count sees this module: creating a record is one of its calls.
+        AllocatorCount creation(variant);
+        auto other = createProcessor(variant);
+        ASSERT_GE(creation.calls(), 1) << "the allocator count does not see the " << variant.name << " module";
+    }
+    AllocatorCount scope(variant);
     for (int call = 0; call < 64; ++call) {
         if (block.changes) {
             changes.set(gainId, call % 2 ? 0 : 7, 0.1 * (call % 10));
@@ -84,14 +96,17 @@ TEST_P(NoAllocation, InProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, NoAllocation,
-                         testing::Values(Block{"settled", 512, true, kSample32, false},
-                                         Block{"automated", 512, true, kSample32, true},
-                                         Block{"oneSample", 1, true, kSample32, true},
-                                         Block{"longBlock", 4096, true, kSample32, true},
-                                         Block{"zeroSamples", 0, true, kSample32, true},
-                                         Block{"inactive", 512, false, kSample32, true},
-                                         Block{"doubles", 512, true, kSample64, true}),
-                         [](const testing::TestParamInfo<Block>& info) { return std::string(info.param.name); });
+                         testing::Combine(testing::Values(Block{"settled", 512, true, kSample32, false},
+                                                          Block{"automated", 512, true, kSample32, true},
+                                                          Block{"oneSample", 1, true, kSample32, true},
+                                                          Block{"longBlock", 4096, true, kSample32, true},
+                                                          Block{"zeroSamples", 0, true, kSample32, true},
+                                                          Block{"inactive", 512, false, kSample32, true},
+                                                          Block{"doubles", 512, true, kSample64, true}),
+                                          testing::ValuesIn(test_support::moduleVariants)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace processor
