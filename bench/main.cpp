@@ -23,6 +23,7 @@
 
 #include "dsp/engine.h"
 #include "dsp/engine_staged.h"
+#include "dsp/linked_engine.h"
 #include "clap_instance.h"
 #include "host/module.h"
 #include "host/point_changes.h"
@@ -208,6 +209,30 @@ void runEngine(EngineProcess process, Engine& engine, const std::vector<float>& 
             engineSetParameter(&engine, 0, static_cast<float>(0.1 + 9.9 * gainFor(automation, b, blocks)));
         process(&engine, input.data() + b * block, output.data() + b * block, block);
     }
+}
+
+// Two linked channels, driven as runEngine drives one: `left` and `right`
+// are the two channels' signals, and the figures are per frame.
+void runLinkedEngine(LinkedEngine& engine, const std::vector<float>& left, const std::vector<float>& right,
+                     std::vector<float>& outLeft, std::vector<float>& outRight, uint32_t block, Automation automation) {
+    const uint64_t blocks = left.size() / block;
+    for (uint64_t b = 0; b < blocks; ++b) {
+        if (automation != Automation::settled)
+            linkedEngineSetParameter(&engine, 0, static_cast<float>(0.1 + 9.9 * gainFor(automation, b, blocks)));
+        const float* in[2] = {left.data() + b * block, right.data() + b * block};
+        float* out[2] = {outLeft.data() + b * block, outRight.data() + b * block};
+        linkedEngineProcess(&engine, in, out, block);
+    }
+}
+
+LinkedEngine settledLinkedEngine(uint32_t channels) {
+    LinkedEngine engine;
+    linkedEngineInitialize(&engine, channels);
+    linkedEngineSetParameter(&engine, 0, 4.0f);
+    linkedEngineSetParameter(&engine, 1, 0.5f);
+    linkedEngineSetSampleRate(&engine, static_cast<float>(sampleRate));
+    linkedEngineReset(&engine);
+    return engine;
 }
 
 // The same with several engines, one block each in turn: consecutive calls
@@ -474,6 +499,27 @@ int main(int argc, char** argv) {
                                     return timeOnce([&] { runEngine(run, *engine, input, output, block, automation); }) /
                                            samples;
                                 });
+            }
+        }
+    }
+
+    // Two channels in one engine, per frame, against one channel per sample:
+    // the second channel's chain fills the first one's waits.
+    {
+        std::vector<float> right(input.rbegin(), input.rend());
+        static std::vector<float> outRight;
+        outRight.resize(length);
+        for (const Automation automation : {Automation::settled, Automation::ramp}) {
+            for (const uint32_t channels : {1u, 2u}) {
+                auto engine = std::make_shared<LinkedEngine>(settledLinkedEngine(channels));
+                const std::string label = std::string(channels == 2 ? "stereo engine " : "mono engine ") +
+                                          name(automation) + ", block 512" + (channels == 2 ? ", per frame" : "");
+                table.perSample(label, [&, engine, automation, right] {
+                    return timeOnce([&] {
+                               runLinkedEngine(*engine, input, right, output, outRight, 512, automation);
+                           }) /
+                           samples;
+                });
             }
         }
     }

@@ -13,6 +13,12 @@
 
 #include "dsp/float_bits.h"
 
+// For the formulas the fused loops are made of: a loop that runs them for
+// two channels is large enough for a compiler to keep one out of line, and
+// an out-of-line copy in the AVX objects could be merged with the
+// baseline's (dsp/CMakeLists.txt).
+#define DSP_ALWAYS_INLINE inline __attribute__((always_inline))
+
 typedef float Lanes __attribute__((vector_size(16)));
 typedef uint32_t LaneBits __attribute__((vector_size(16)));
 typedef int32_t LaneMask __attribute__((vector_size(16)));  // what a comparison answers

@@ -18,6 +18,8 @@ void linkedEngineReset(LinkedEngine* engine) {
 }
 
 void linkedEngineProcess(LinkedEngine* engine, const float* const* inputs, float* const* outputs, uint32_t count) {
-    for (uint32_t c = 0; c < engine->channels; ++c)
-        engineProcess(&engine->channel[c], inputs[c], outputs[c], count);
+    if (engine->channels == 2)
+        engineProcessPair(engine->channel, inputs, outputs, count);
+    else
+        engineProcess(&engine->channel[0], inputs[0], outputs[0], count);
 }

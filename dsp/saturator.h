@@ -49,7 +49,7 @@ inline void saturatorGlide(State& s) {
 // too close for the division, the curve at their midpoint. Both are
 // evaluated and one is chosen, for a float or lane by lane.
 template <class Float>
-inline Float antiderivativeAverage(Float x, Float integral, Float previous, Float previousIntegral) {
+DSP_ALWAYS_INLINE Float antiderivativeAverage(Float x, Float integral, Float previous, Float previousIntegral) {
     const Float d = x - previous;
     const Float midpoint = saturationCurve((x + previous) * 0.5f);
     const Float divided = (integral - previousIntegral) * fastReciprocal(d);
@@ -58,7 +58,7 @@ inline Float antiderivativeAverage(Float x, Float integral, Float previous, Floa
 
 // The average with the offset at the bias removed and the gain divided out.
 template <class Float>
-inline Float saturatorOutput(Float average, Float biasOffset, Float gainReciprocal, bool gainCompensation) {
+DSP_ALWAYS_INLINE Float saturatorOutput(Float average, Float biasOffset, Float gainReciprocal, bool gainCompensation) {
     Float y = average - biasOffset;
     if (gainCompensation) {
         y = y * gainReciprocal;
@@ -82,7 +82,7 @@ inline float saturatorApply(State& s, float input) {
 // values for its own sample: what saturatorApply does to each in turn. Lane
 // i's previous argument is lane i - 1's; the last lane's becomes the memory.
 template <int Used, class State>
-inline Lanes saturatorApplyLanes(State& s, Lanes input, Lanes gain, Lanes bias, Lanes biasOffset,
+DSP_ALWAYS_INLINE Lanes saturatorApplyLanes(State& s, Lanes input, Lanes gain, Lanes bias, Lanes biasOffset,
                                  Lanes gainReciprocal) {
     static_assert(Used >= 1 && Used <= 4);
     const Lanes x = (gain * input) + bias;
