@@ -48,9 +48,9 @@ TEST_P(LinkedEngineChannels, EachChannelIsTheMonoEngineOnThatChannel) {
     const test_support::FloatModeScope floatMode(test_support::floatControl() | test_support::flushBits);
 
     for (int round = 0; round < 60; ++round) {
-        LinkedEngine stereo;
+        LinkedEngine stereo{};  // zeroed, so the records' padding compares equal too
         linkedEngineInitialize(&stereo, 2);
-        Engine mono[2];
+        Engine mono[2]{};
         for (int c = 0; c < 2; ++c) {
             stereo.channel[c].avx = build.avx;
             engineInitialize(&mono[c]);
