@@ -1,10 +1,12 @@
 // emberdrive's benchmark: what the engine and process() cost per host
 // sample, against the limit that the down-sampler's recursion sets.
 //
-// A bit-exact engine cannot beat that recursion: ten dependent float
-// operations per host sample. The tool measures one dependent add on the
-// same pinned core in the same run and prints every figure also as a ratio
-// to ten of them, so the table reads the same on any machine.
+// A bit-exact engine cannot beat that recursion: per host sample it waits
+// on eight dependent float adds and two dependent multiplies. The tool
+// measures one dependent add and one dependent multiply on the same pinned
+// core in the same run and prints every figure also as a ratio to that
+// bound, so the table reads the same on any machine (on some processors a
+// multiply takes half as long again as an add).
 //
 //   emberdrive-bench [--cpu N] [--runs N] [--seconds S] [--clap CLAP] [BUNDLE]
 //
@@ -281,6 +283,7 @@ public:
     void run(int rounds) {
         for (int round = 0; round < rounds; ++round) {
             addNs_ = std::min(addNs_, bench::dependentAddNs(1));
+            multiplyNs_ = std::min(multiplyNs_, bench::dependentMultiplyNs(1));
             for (Row& row : rows_)
                 if (row.once) row.value = std::min(row.value, row.once());
         }
@@ -289,13 +292,13 @@ public:
     }
 
     void print() const {
-        std::printf("one dependent float add: %.3f ns (fastest of the run); limit, 10 adds per host sample: "
-                    "%.2f ns\n\n",
-                    addNs_, 10.0 * addNs_);
+        std::printf("one dependent float add: %.3f ns, one dependent multiply: %.3f ns (fastest of the run);\n"
+                    "limit, 8 adds and 2 multiplies per host sample: %.2f ns\n\n",
+                    addNs_, multiplyNs_, limit());
         std::printf("%-46s %12s %10s\n", "case", "value", "x limit");
         for (const Row& row : rows_) {
             if (row.againstLimit)
-                std::printf("%-46s %9.2f ns %10.2f\n", row.label.c_str(), row.value, row.value / (10.0 * addNs_));
+                std::printf("%-46s %9.2f ns %10.2f\n", row.label.c_str(), row.value, row.value / limit());
             else
                 std::printf("%-46s %9.2f %-2s\n", row.label.c_str(), row.value, row.unit);
         }
@@ -315,7 +318,11 @@ private:
         return rows_.size() - 1;
     }
 
+    // The down-sampler's chain per host sample.
+    double limit() const { return 8.0 * addNs_ + 2.0 * multiplyNs_; }
+
     double addNs_ = 1e300;
+    double multiplyNs_ = 1e300;
     std::vector<Row> rows_;
 };
 
