@@ -384,11 +384,15 @@ ENGINE_INLINE OversampledOf<Value> oversample(State& r, Value x) {
     return {first, upsampleZero(r.upsampler, r.upsamplerState)};
 }
 
-// The oversampled samples of one or two host samples through the saturator,
-// side by side in one register, with the glides' values for each.
-template <int Used, class State>
+// The oversampled samples of one or two host samples of a channel through
+// the saturator, side by side in one register, with the glides' values for
+// each. A loop of one channel waits on the down-sampler's recursion, and
+// evaluating both of the average's forms costs it nothing; one of two
+// channels has more work than pipes, so it evaluates the midpoint only where
+// a lane takes it.
+template <int Used, int Channels = 1, class State>
 ENGINE_INLINE Lanes saturate(State& r, const GlideLanes& g, Lanes samples) {
-    return saturatorApplyLanes<Used>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
+    return saturatorApplyLanes<Used, Channels == 2>(r, samples, g.gain, g.bias, g.biasOffset, g.gainReciprocal);
 }
 
 // Two oversampled samples back down to one host sample, for one channel
@@ -550,7 +554,7 @@ void processWholeChunks(Engine* engine, const Buffers<Channels>& b, uint32_t chu
         const StepLanes<Channels> second = upsampleStep(r, b, done + 2);
         eachChannel<Channels>([&](auto c) __attribute__((always_inline)) {
             if (fills[c]) {
-                pending.of[c] = saturate<4>(r.channel[c], ahead, first.of[c]);
+                pending.of[c] = saturate<4, Channels>(r.channel[c], ahead, first.of[c]);
                 upsampled.of[c] = second.of[c];
             } else {
                 keepChannel(r.upsamplerState, kept, c);
@@ -572,7 +576,7 @@ void processWholeChunks(Engine* engine, const Buffers<Channels>& b, uint32_t chu
         StepLanes<Channels> next = pending;
         if (saturateNext)
             eachChannel<Channels>([&](auto c) __attribute__((always_inline)) {
-                next.of[c] = saturate<4>(r.channel[c], ahead, upsampled.of[c]);
+                next.of[c] = saturate<4, Channels>(r.channel[c], ahead, upsampled.of[c]);
             });
         if (up) {
             approachLane<glides>(r, approach, 3);
@@ -653,12 +657,12 @@ void processPart(Engine* engine, const Buffers<Channels>& b, uint32_t count) {
         if (hosts == 2) {
             const StepLanes<Channels> up = upsampleStep(r, b, at);
             eachChannel<Channels>([&](auto c) __attribute__((always_inline)) {
-                saturated.of[c] = saturate<4>(r.channel[c], ahead, up.of[c]);
+                saturated.of[c] = saturate<4, Channels>(r.channel[c], ahead, up.of[c]);
             });
         } else {
             const StepLanes<Channels> up = upsampleOne(r, b, at);
             eachChannel<Channels>([&](auto c) __attribute__((always_inline)) {
-                saturated.of[c] = saturate<2>(r.channel[c], ahead, up.of[c]);
+                saturated.of[c] = saturate<2, Channels>(r.channel[c], ahead, up.of[c]);
             });
         }
         at += hosts;
@@ -675,7 +679,7 @@ void processPart(Engine* engine, const Buffers<Channels>& b, uint32_t count) {
         put(b, done, decimate(r, across<0>(pending), across<1>(pending)));
         StepLanes<Channels> next;
         eachChannel<Channels>([&](auto c) __attribute__((always_inline)) {
-            next.of[c] = saturate<4>(r.channel[c], ahead, upsampled.of[c]);
+            next.of[c] = saturate<4, Channels>(r.channel[c], ahead, upsampled.of[c]);
         });
         at += 2;
         glide();

@@ -87,6 +87,15 @@ inline bool allLanes(LaneMask mask) {
 #endif
 }
 
+// True when the comparison `mask` holds in any lane.
+inline bool anyLane(LaneMask mask) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(__builtin_bit_cast(Lanes, mask)) != 0;
+#else
+    return mask[0] || mask[1] || mask[2] || mask[3];
+#endif
+}
+
 inline Lanes selectAtLeast(Lanes a, float bound, Lanes ifAtLeast, Lanes otherwise) {
     return selectWhere(a >= bound, ifAtLeast, otherwise);
 }
