@@ -633,21 +633,21 @@ void processWholeChunks(Engine* engine, const Buffers<Channels>& b, uint32_t chu
     store(engine, r);
 }
 
-// Fewer samples than a chunk, so the guard looks once, at the end. The
-// up-sampler and the saturator run one step ahead of the down-sampler, and
-// the glides one step ahead of them.
+// The samples from `start` to `end`, fewer than a chunk, so the guard looks
+// once, at the end. The up-sampler and the saturator run one step ahead of
+// the down-sampler, and the glides one step ahead of them.
 template <Gliding glides, int Channels>
-void processPart(Engine* engine, const Buffers<Channels>& b, uint32_t count) {
+void processPart(Engine* engine, const Buffers<Channels>& b, uint32_t start, uint32_t end) {
     Registers<Channels, ResamplerState> r;
     load(r, engine);
     GlideLanes ahead;  // the glides' lanes for the step at `at`
     repeatLanes(ahead, r);
-    uint32_t at = 0, done = 0;
+    uint32_t at = start, done = start;
     auto glide = [&]() __attribute__((always_inline)) {
         if constexpr (glides.gain || glides.bias) {
-            if (count - at >= 2)
+            if (end - at >= 2)
                 glideLanes<glides, 4>(r, ahead);
-            else if (count - at == 1)
+            else if (end - at == 1)
                 glideLanes<glides, 2>(r, ahead);
         }
     };
@@ -671,10 +671,10 @@ void processPart(Engine* engine, const Buffers<Channels>& b, uint32_t count) {
     };
 
     glide();
-    uint32_t hosts = count < 2 ? count : 2;
+    uint32_t hosts = end - start < 2 ? end - start : 2;
     StepLanes<Channels> pending = take(hosts);
     // Here the pending step holds two host samples.
-    while (count - at >= 2) {
+    while (end - at >= 2) {
         const StepLanes<Channels> upsampled = upsampleStep(r, b, at);
         put(b, done, decimate(r, across<0>(pending), across<1>(pending)));
         StepLanes<Channels> next;
@@ -687,7 +687,7 @@ void processPart(Engine* engine, const Buffers<Channels>& b, uint32_t count) {
         done += 2;
         pending = next;
     }
-    if (at < count) {
+    if (at < end) {
         const StepLanes<Channels> next = take(1);
         decimate(r, pending, hosts, b, done);
         done += hosts;
@@ -698,7 +698,7 @@ void processPart(Engine* engine, const Buffers<Channels>& b, uint32_t count) {
     store(engine, r);
     eachChannel<Channels>([&](auto c) __attribute__((always_inline)) {
         if (__builtin_expect(!channelMemoryIsFinite(r, r.channel[c], c), 0))
-            engineRecover(&engine[c], b.output[c], count);
+            engineRecover(&engine[c], b.output[c] + start, end - start);
     });
 }
 
@@ -709,14 +709,7 @@ __attribute__((noinline)) void processRun(Engine* engine, const Buffers<Channels
     const uint32_t chunks = count / kEngineMaxChunk;
     const uint32_t whole = chunks * kEngineMaxChunk;
     if (chunks > 0) processWholeChunks<glides>(engine, b, chunks);
-    if (whole < count) {
-        Buffers<Channels> rest;
-        eachChannel<Channels>([&](auto c) __attribute__((always_inline)) {
-            rest.input[c] = b.input[c] + whole;
-            rest.output[c] = b.output[c] + whole;
-        });
-        processPart<glides>(engine, rest, count - whole);
-    }
+    if (whole < count) processPart<glides>(engine, b, whole, count);
 }
 
 // A block of one sample, straight on the record. The fused loop's set-up

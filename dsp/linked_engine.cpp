@@ -16,10 +16,3 @@ void linkedEngineSetSampleRate(LinkedEngine* engine, float sampleRate) {
 void linkedEngineReset(LinkedEngine* engine) {
     for (uint32_t c = 0; c < engine->channels; ++c) engineReset(&engine->channel[c]);
 }
-
-void linkedEngineProcess(LinkedEngine* engine, const float* const* inputs, float* const* outputs, uint32_t count) {
-    if (engine->channels == 2)
-        engineProcessPair(engine->channel, inputs, outputs, count);
-    else
-        engineProcess(&engine->channel[0], inputs[0], outputs[0], count);
-}
