@@ -130,6 +130,7 @@ struct clap_plugin_factory {
 inline constexpr char CLAP_PLUGIN_FEATURE_AUDIO_EFFECT[] = "audio-effect";
 inline constexpr char CLAP_PLUGIN_FEATURE_DISTORTION[] = "distortion";
 inline constexpr char CLAP_PLUGIN_FEATURE_MONO[] = "mono";
+inline constexpr char CLAP_PLUGIN_FEATURE_STEREO[] = "stereo";
 
 // --- Host and plug-in -------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "abi/clap.h"
 #include "clap/instance.h"
 #include "clap/text.h"
+#include "clap/variant.h"
 #include "module/export.h"
 
 // init and deinit may each come more than once; the factory is there between
@@ -25,20 +26,20 @@ static void entryDeinit() {
     }
 }
 
-// One plug-in. [any thread]
-static uint32_t factoryCount(const clap_plugin_factory*) { return 1; }
+// The mono and the stereo plug-in. [any thread]
+static uint32_t factoryCount(const clap_plugin_factory*) { return kClapVariantCount; }
 
-// Its descriptor at index 0, null for any other. [any thread]
+// Their descriptors at indices 0 and 1, null for any other. [any thread]
 static const clap_plugin_descriptor* factoryDescriptor(const clap_plugin_factory*, uint32_t index) {
-    return index == 0 ? &clapDescriptor : nullptr;
+    return index < kClapVariantCount ? &clapVariants[index].descriptor : nullptr;
 }
 
-// Only for emberdrive's id and a host of a compatible version; the host
-// is not called here. [any thread]
+// Only for one of emberdrive's ids and a host of a compatible version; the
+// host is not called here. [any thread]
 static const clap_plugin* factoryCreate(const clap_plugin_factory*, const clap_host* host, const char* pluginId) {
     if (!host || !clap_version_is_compatible(host->clap_version)) return nullptr;
-    if (!textEqual(pluginId, clapDescriptor.id)) return nullptr;
-    return clapCreateInstance(host);
+    const ClapVariant* variant = clapVariantOf(pluginId);
+    return variant ? clapCreateInstance(host, variant) : nullptr;
 }
 
 static const clap_plugin_factory pluginFactory = {factoryCount, factoryDescriptor, factoryCreate};

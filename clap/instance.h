@@ -14,9 +14,12 @@
 #include "dsp/linked_engine.h"
 #include "params/parameters.h"
 
+struct ClapVariant;
+
 struct ClapInstance {
     clap_plugin plugin;     // what the host sees; plugin_data points back here
     const clap_host* host;  // valid until destroy
+    const ClapVariant* variant;  // which of the library's plug-ins this is (clap/variant.h)
     const clap_host_params* hostParams;  // the host's, or null; asked for at init
     LinkedEngine engine;
     float sampleRate;
@@ -35,19 +38,17 @@ inline ClapInstance* clapInstance(const clap_plugin* plugin) {
     return plugin ? static_cast<ClapInstance*>(plugin->plugin_data) : nullptr;
 }
 
-// The descriptor the factory offers and every instance points to.
-extern const clap_plugin_descriptor clapDescriptor;
-
-// A new instance, created and not initialised, for `host`; null when
-// memory runs out.
-const clap_plugin* clapCreateInstance(const clap_host* host);
+// A new instance of `variant`, created and not initialised, for `host`;
+// null when memory runs out.
+const clap_plugin* clapCreateInstance(const clap_host* host, const ClapVariant* variant);
 
 // What emberdrive answers, slot by slot. Records and streams are the host's;
 // a refusal changes no state.
 
 // clap_plugin
-// Puts the engine and both parameters at their defaults, and asks the host
-// for its params extension. False when called a second time. [main thread, created]
+// Puts the engine (with the variant's channels) and both parameters at
+// their defaults, and asks the host for its params extension. False when
+// called a second time. [main thread, created]
 bool clapInit(const clap_plugin* plugin);
 // Frees the instance. [main thread, created or inactive]
 void clapDestroy(const clap_plugin* plugin);
@@ -68,9 +69,10 @@ void clapStopProcessing(const clap_plugin* plugin);
 void clapReset(const clap_plugin* plugin);
 // Runs the block, split at its parameter events so each takes effect at its
 // frame; an event at frame 0 acts as a VST3 change at the block's start. A
-// block other than one mono 32-bit input and one mono 32-bit output, or any
-// block while inactive, gets silence in every output the host gave (its
-// events still taken). ERROR only for a null record; CONTINUE otherwise.
+// block other than one 32-bit input and one 32-bit output port of the
+// variant's channel count, or any block while inactive, gets silence in
+// every output the host gave (its events still taken). ERROR only for a
+// null record; CONTINUE otherwise.
 // [audio thread, processing]
 clap_process_status clapProcess(const clap_plugin* plugin, const clap_process* process);
 // The audio ports, params and state tables; null for any other id.

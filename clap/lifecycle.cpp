@@ -4,6 +4,7 @@
 #include "clap/instance.h"
 #include "clap/text.h"
 #include "clap/values.h"
+#include "clap/variant.h"
 #include "core/parameter_intake.h"
 #include "core/sample_rate.h"
 #include "core/spin_lock.h"
@@ -12,7 +13,7 @@
 bool clapInit(const clap_plugin* plugin) {
     ClapInstance* instance = clapInstance(plugin);
     if (!instance || instance->initialized) return false;
-    linkedEngineInitialize(&instance->engine, 1);
+    linkedEngineInitialize(&instance->engine, instance->variant->channels);
     parameterIntakeDefaults(&instance->engine, instance->values);
     for (int32_t j = 0; j < kParameterCount; ++j) instance->valuesShared[j] = instance->values[j];
     const clap_host* host = instance->host;

@@ -1,7 +1,8 @@
-// The audio-ports extension: one mono input and one mono output, the main
-// ports, that may share one buffer.
+// The audio-ports extension: one input and one output of the variant's
+// channels, the main ports, that may share one buffer.
 
 #include "clap/instance.h"
+#include "clap/variant.h"
 
 // Both ports have id 0; each names the other as its in-place pair.
 static const clap_id portId = 0;
@@ -12,15 +13,16 @@ static uint32_t portsCount(const clap_plugin* plugin, bool) { return clapInstanc
 // The port at index 0 of either side; false, with nothing written, for any
 // other. [main thread, initialized]
 static bool portsGet(const clap_plugin* plugin, uint32_t index, bool isInput, clap_audio_port_info* info) {
-    if (!clapInstance(plugin) || index != 0 || !info) return false;
+    const ClapInstance* instance = clapInstance(plugin);
+    if (!instance || index != 0 || !info) return false;
     clap_audio_port_info port{};
     port.id = portId;
     const char* name = isInput ? "Input" : "Output";
     for (int i = 0; (port.name[i] = name[i]) != 0; ++i) {
     }
     port.flags = CLAP_AUDIO_PORT_IS_MAIN;
-    port.channel_count = 1;
-    port.port_type = CLAP_PORT_MONO;
+    port.channel_count = instance->variant->channels;
+    port.port_type = instance->variant->portType;
     port.in_place_pair = portId;
     *info = port;
     return true;

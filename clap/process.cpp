@@ -3,15 +3,18 @@
 
 #include "clap/instance.h"
 #include "clap/values.h"
+#include "clap/variant.h"
 #include "core/float_mode.h"
 
-// The one channel of the block's one port on a side, or null when the host
-// sent anything else: no port or more than one, not one channel, no 32-bit
-// buffer.
+// The channels of the block's one port on a side, or null when the host
+// sent anything else: no port or more than one, another channel count than
+// the variant's, no 32-bit buffer or a null channel in it.
 template <class Buffer>
-static float* monoChannel(Buffer* buffers, uint32_t count) {
-    if (count != 1 || !buffers || buffers[0].channel_count != 1 || !buffers[0].data32) return nullptr;
-    return buffers[0].data32[0];
+static float* const* portChannels(Buffer* buffers, uint32_t count, uint32_t channels) {
+    if (count != 1 || !buffers || buffers[0].channel_count != channels || !buffers[0].data32) return nullptr;
+    for (uint32_t c = 0; c < channels; ++c)
+        if (!buffers[0].data32[c]) return nullptr;
+    return buffers[0].data32;
 }
 
 template <class Sample>
@@ -36,11 +39,16 @@ __attribute__((noinline, cold)) static void writeSilence(const clap_process* pro
     }
 }
 
-// The engine from frame `from` to frame `to`, when the block runs it.
-static void runTo(ClapInstance* instance, const float* input, float* output, uint32_t from, uint32_t to) {
+// The engine from frame `from` to frame `to` on every channel, when the
+// block runs it.
+static void runTo(ClapInstance* instance, float* const* input, float* const* output, uint32_t from, uint32_t to) {
     if (!output || to <= from) return;
-    const float* inputs[1] = {input + from};
-    float* outputs[1] = {output + from};
+    const float* inputs[kEngineMaxChannels];
+    float* outputs[kEngineMaxChannels];
+    for (uint32_t c = 0; c < instance->engine.channels; ++c) {
+        inputs[c] = input[c] + from;
+        outputs[c] = output[c] + from;
+    }
     linkedEngineProcess(&instance->engine, inputs, outputs, to - from);
 }
 
@@ -51,8 +59,9 @@ clap_process_status clapProcess(const clap_plugin* plugin, const clap_process* p
     clapExchangeAtEdge(instance);
 
     const uint32_t frames = process->frames_count;
-    const float* input = monoChannel(process->audio_inputs, process->audio_inputs_count);
-    float* output = monoChannel(process->audio_outputs, process->audio_outputs_count);
+    const uint32_t channels = instance->variant->channels;
+    float* const* input = portChannels(process->audio_inputs, process->audio_inputs_count, channels);
+    float* const* output = portChannels(process->audio_outputs, process->audio_outputs_count, channels);
     const bool runs = input && output && lockedFlag(&instance->active);
     if (!runs) output = nullptr;
 

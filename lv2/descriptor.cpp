@@ -1,23 +1,40 @@
-// The module's one LV2 descriptor and its export.
+// The module's LV2 descriptors, one per variant, and their export.
 
 #include "lv2/plugin.h"
 #include "lv2/ports.h"
 
-const LV2_Descriptor lv2PluginDescriptor = {
-    .URI = EMBERDRIVE_LV2_URI,
-    .instantiate = lv2Instantiate,
-    .connect_port = lv2ConnectPort,
-    .activate = lv2Activate,
-    .run = lv2Run,
-    .deactivate = lv2Deactivate,
-    .cleanup = lv2Cleanup,
-    .extension_data = lv2ExtensionData,
-};
+// Constant, so the table is data the loader maps, not built at load time.
+static constexpr LV2_Descriptor describe(const Lv2Variant& variant) {
+    return {
+        .URI = variant.uri,
+        .instantiate = lv2Instantiate,
+        .connect_port = lv2ConnectPort,
+        .activate = lv2Activate,
+        .run = lv2Run,
+        .deactivate = lv2Deactivate,
+        .cleanup = lv2Cleanup,
+        .extension_data = lv2ExtensionData,
+    };
+}
 
-// Index 0 is the plug-in; every other index ends the host's enumeration.
-// [any thread]
+static const LV2_Descriptor descriptors[kLv2VariantCount] = {describe(lv2Variants[0]), describe(lv2Variants[1])};
+
+// Index 0 is the mono plug-in, 1 the stereo one; every other index ends the
+// host's enumeration. [any thread]
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    return index == 0 ? &lv2PluginDescriptor : nullptr;
+    return index < kLv2VariantCount ? &descriptors[index] : nullptr;
+}
+
+static bool textEqual(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+const Lv2Variant* lv2VariantOf(const LV2_Descriptor* descriptor) {
+    if (!descriptor || !descriptor->URI) return nullptr;
+    for (const Lv2Variant& variant : lv2Variants)
+        if (textEqual(descriptor->URI, variant.uri)) return &variant;
+    return nullptr;
 }
 
 const void* lv2ExtensionData(const char*) { return nullptr; }

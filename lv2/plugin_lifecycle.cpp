@@ -7,12 +7,15 @@
 #include "lv2/ports.h"
 #include "module/platform.h"
 
-LV2_Handle lv2Instantiate(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const*) {
-    if (!sampleRateIsUsable(sampleRate)) return nullptr;
+LV2_Handle lv2Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
+                          const LV2_Feature* const*) {
+    const Lv2Variant* variant = lv2VariantOf(descriptor);
+    if (!variant || !sampleRateIsUsable(sampleRate)) return nullptr;
     Lv2Plugin* plugin = static_cast<Lv2Plugin*>(malloc(sizeof(Lv2Plugin)));
     if (!plugin) return nullptr;
     __builtin_memset(plugin, 0, sizeof(Lv2Plugin));
-    linkedEngineInitialize(&plugin->engine, 1);
+    plugin->variant = variant;
+    linkedEngineInitialize(&plugin->engine, variant->channels);
     parameterIntakeDefaults(&plugin->engine, plugin->values);
     plugin->sampleRate = static_cast<float>(sampleRate);
     // Settled and silent from the start, so a host that runs before it
@@ -25,12 +28,13 @@ LV2_Handle lv2Instantiate(const LV2_Descriptor*, double sampleRate, const char*,
 void lv2ConnectPort(LV2_Handle instance, uint32_t port, void* data) {
     Lv2Plugin* plugin = static_cast<Lv2Plugin*>(instance);
     if (!plugin) return;
-    if (port == kLv2PortInput)
-        plugin->input = static_cast<const float*>(data);
-    else if (port == kLv2PortOutput)
-        plugin->output = static_cast<float*>(data);
-    else if (port >= kLv2PortFirstControl && port < kLv2PortCount)
-        plugin->controls[port - kLv2PortFirstControl] = static_cast<const float*>(data);
+    const Lv2Variant& variant = *plugin->variant;
+    if (port < lv2OutputPort(variant, 0))
+        plugin->inputs[port - lv2InputPort(variant, 0)] = static_cast<const float*>(data);
+    else if (port < lv2ControlPort(variant, 0))
+        plugin->outputs[port - lv2OutputPort(variant, 0)] = static_cast<float*>(data);
+    else if (port < lv2PortCount(variant))
+        plugin->controls[port - lv2ControlPort(variant, 0)] = static_cast<const float*>(data);
 }
 
 void lv2Activate(LV2_Handle instance) {

@@ -1,6 +1,8 @@
 // Writes the bundle's two Turtle files, manifest.ttl and emberdrive.ttl,
-// from the parameter table and the port layout the module itself is built
-// with, so that no name, range or default exists twice. Run by the build:
+// from the parameter table and the variant records the module itself is
+// built with (lv2/ports.h), so that no name, range, default or port exists
+// twice. Both plug-ins are described in the one emberdrive.ttl. Run by the
+// build:
 //   emberdrive_lv2_turtle <bundle folder>
 
 #include <charconv>
@@ -51,46 +53,68 @@ const char* const lv2Prefix = "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n
 
 std::string manifest() {
     std::ostringstream out;
-    out << lv2Prefix << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
-        << "<" EMBERDRIVE_LV2_URI ">\n"
-        << "    a lv2:Plugin ;\n"
-        << "    lv2:binary <emberdrive.so> ;\n"
-        << "    rdfs:seeAlso <emberdrive.ttl> .\n";
+    out << lv2Prefix << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
+    for (const Lv2Variant& variant : lv2Variants)
+        out << "\n<" << variant.uri << ">\n"
+            << "    a lv2:Plugin ;\n"
+            << "    lv2:binary <emberdrive.so> ;\n"
+            << "    rdfs:seeAlso <emberdrive.ttl> .\n";
     return out.str();
 }
 
-void audioPort(std::ostream& out, uint32_t index, const char* direction, const char* symbolText, const char* name) {
-    out << "        a lv2:AudioPort , lv2:" << direction << " ;\n"
+// The URI of a variant's input or output port group.
+std::string group(const Lv2Variant& variant, bool input) { return std::string(variant.uri) + (input ? "#in" : "#out"); }
+
+void audioPort(std::ostream& out, const Lv2Variant& variant, uint32_t index, bool input, const Lv2AudioPort& port) {
+    out << "        a lv2:AudioPort , lv2:" << (input ? "InputPort" : "OutputPort") << " ;\n"
         << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol \"" << symbolText << "\" ;\n"
-        << "        lv2:name \"" << name << "\" ;\n";
+        << "        lv2:symbol \"" << port.symbol << "\" ;\n"
+        << "        lv2:name \"" << port.name << "\" ;\n";
+    if (port.designation)
+        out << "        pg:group <" << group(variant, input) << "> ;\n"
+            << "        lv2:designation pg:" << port.designation << " ;\n";
 }
 
-std::string plugin() {
-    std::ostringstream out;
-    out << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-        << "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-        << lv2Prefix << "\n"
-        << "<" EMBERDRIVE_LV2_URI ">\n"
+// A variant's port groups, each side's channels together, so hosts map
+// them without asking.
+void groups(std::ostream& out, const Lv2Variant& variant) {
+    if (!variant.groupType) return;
+    for (const bool input : {true, false})
+        out << "\n<" << group(variant, input) << ">\n"
+            << "    a pg:" << variant.groupType << " , pg:" << (input ? "InputGroup" : "OutputGroup") << " ;\n"
+            << "    lv2:symbol \"" << (input ? "in" : "out") << "\" ;\n"
+            << "    lv2:name \"" << (input ? "Input" : "Output") << "\" .\n";
+}
+
+void plugin(std::ostream& out, const Lv2Variant& variant) {
+    out << "\n<" << variant.uri << ">\n"
         << "    a lv2:Plugin , lv2:DistortionPlugin , doap:Project ;\n"
-        << "    doap:name \"" EMBERDRIVE_PRODUCT_NAME "\" ;\n"
-        << "    doap:homepage <" EMBERDRIVE_VENDOR_URL "> ;\n"
+        << "    doap:name \"" << variant.name << "\" ;\n"
+        << "    doap:homepage <" << variant.homepage << "> ;\n"
         << "    doap:maintainer [\n"
         << "        foaf:name \"" EMBERDRIVE_VENDOR "\" ;\n"
         << "        foaf:homepage <" EMBERDRIVE_VENDOR_URL "> ;\n"
         << "        foaf:mbox <mailto:" EMBERDRIVE_VENDOR_EMAIL ">\n"
         << "    ] ;\n"
-        << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
-        << "    lv2:port [\n";
-    audioPort(out, kLv2PortInput, "InputPort", "in", "Input");
-    out << "    ] , [\n";
-    audioPort(out, kLv2PortOutput, "OutputPort", "out", "Output");
+        << "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+    if (variant.groupType)
+        out << "    pg:mainInput <" << group(variant, true) << "> ;\n"
+            << "    pg:mainOutput <" << group(variant, false) << "> ;\n";
+    out << "    lv2:port [\n";
+    for (uint32_t c = 0; c < variant.channels; ++c) {
+        if (c > 0) out << "    ] , [\n";
+        audioPort(out, variant, lv2InputPort(variant, c), true, variant.inputs[c]);
+    }
+    for (uint32_t c = 0; c < variant.channels; ++c) {
+        out << "    ] , [\n";
+        audioPort(out, variant, lv2OutputPort(variant, c), false, variant.outputs[c]);
+    }
     for (int32_t j = 0; j < kParameterCount; ++j) {
         const ParameterData& data = parameterInData[j];
         const std::string name = title(infoOfData(j));
         out << "    ] , [\n"
             << "        a lv2:InputPort , lv2:ControlPort ;\n"
-            << "        lv2:index " << kLv2PortFirstControl + static_cast<uint32_t>(j) << " ;\n"
+            << "        lv2:index " << lv2ControlPort(variant, static_cast<uint32_t>(j)) << " ;\n"
             << "        lv2:symbol \"" << symbol(name) << "\" ;\n"
             << "        lv2:name \"" << name << "\" ;\n"
             << "        lv2:default " << decimal(data.defaultValue) << " ;\n"
@@ -98,6 +122,15 @@ std::string plugin() {
             << "        lv2:maximum " << decimal(data.max) << " ;\n";
     }
     out << "    ] .\n";
+    groups(out, variant);
+}
+
+std::string plugins() {
+    std::ostringstream out;
+    out << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+        << "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+        << lv2Prefix << "@prefix pg:   <http://lv2plug.in/ns/ext/port-groups#> .\n";
+    for (const Lv2Variant& variant : lv2Variants) plugin(out, variant);
     return out.str();
 }
 
@@ -117,5 +150,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    return write(folder + "/manifest.ttl", manifest()) && write(folder + "/emberdrive.ttl", plugin()) ? 0 : 1;
+    return write(folder + "/manifest.ttl", manifest()) && write(folder + "/emberdrive.ttl", plugins()) ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "host/clap/clap_plugin.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/clap/clap_streams.h"
@@ -133,17 +134,30 @@ void ClapPlugin::reset() {
 
 clap_process_status ClapPlugin::process(const float* input, float* output, uint32_t frames,
                                         const ClapInputEvents* events, ClapOutputEvents* outEvents) {
+    return process(std::vector<const float*>{input}, std::vector<float*>{output}, frames, events, outEvents);
+}
+
+clap_process_status ClapPlugin::process(const std::vector<const float*>& inputs, const std::vector<float*>& outputs,
+                                        uint32_t frames, const ClapInputEvents* events, ClapOutputEvents* outEvents) {
     // Channel pointer arrays per port, built before any pointer into them is
-    // taken; output channels other than the first get scratch of the block's
-    // length.
+    // taken.
     std::vector<std::vector<float*>> inChannels, outChannels;
-    for (const ClapPort& port : inputs_) inChannels.emplace_back(port.channels, const_cast<float*>(input));
-    size_t next = 0;
-    for (size_t p = 0; p < outputs_.size(); ++p) {
+    size_t given = 0;
+    for (const ClapPort& port : inputs_) {
         std::vector<float*> channels;
-        for (uint32_t c = 0; c < outputs_[p].channels; ++c) {
-            if (p == 0 && c == 0) {
-                channels.push_back(output);
+        for (uint32_t c = 0; c < port.channels; ++c, ++given) {
+            const float* samples = inputs.empty() ? nullptr : inputs[std::min(given, inputs.size() - 1)];
+            channels.push_back(const_cast<float*>(samples));
+        }
+        inChannels.push_back(std::move(channels));
+    }
+    size_t next = 0;
+    given = 0;
+    for (const ClapPort& port : outputs_) {
+        std::vector<float*> channels;
+        for (uint32_t c = 0; c < port.channels; ++c, ++given) {
+            if (given < outputs.size()) {
+                channels.push_back(outputs[given]);
                 continue;
             }
             if (next == scratch_.size()) scratch_.emplace_back();

@@ -81,6 +81,13 @@ public:
     // empty event list when `events` is null. `input` may equal `output`.
     clap_process_status process(const float* input, float* output, uint32_t frames,
                                 const ClapInputEvents* events = nullptr, ClapOutputEvents* outEvents = nullptr);
+    // One block with a buffer per channel: `inputs` and `outputs` hold the
+    // channels of every port in port order. Input channels beyond `inputs`
+    // read its last one; output channels beyond `outputs` go to scratch.
+    // A channel's input may be its output.
+    clap_process_status process(const std::vector<const float*>& inputs, const std::vector<float*>& outputs,
+                                uint32_t frames, const ClapInputEvents* events = nullptr,
+                                ClapOutputEvents* outEvents = nullptr);
     clap_process_status process(const clap_process& process);
     // params.flush: on the audio thread when active, else on the main thread.
     void flush(const ClapInputEvents& events, ClapOutputEvents* outEvents = nullptr);

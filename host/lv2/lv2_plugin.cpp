@@ -1,5 +1,6 @@
 #include "host/lv2/lv2_plugin.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,38 +45,74 @@ std::vector<std::string> texts(LilvNodes* nodes) {
 
 }  // namespace
 
-std::unique_ptr<Plugin> Plugin::load(const std::string& path, std::string* error) {
+namespace {
+
+// lilv's world with the bundle at `path` loaded, and the node naming it;
+// false with *error when `path` is no folder.
+bool loadBundle(const std::string& path, LilvWorld* world, LilvNode** bundle, std::string* error) {
     std::error_code failed;
     const std::filesystem::path folder = std::filesystem::canonical(path, failed);
     if (failed || !std::filesystem::is_directory(folder)) {
         *error = path + ": not an LV2 bundle folder";
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<Plugin> plugin(new Plugin);
-    plugin->world_ = lilv_world_new();
-    LilvWorld* world = plugin->world_;
     // lilv names bundles by folder URIs that end in a slash.
-    const OwnedNode bundle(lilv_new_file_uri(world, nullptr, (folder.string() + "/").c_str()));
-    lilv_world_load_bundle(world, bundle.node);
+    *bundle = lilv_new_file_uri(world, nullptr, (folder.string() + "/").c_str());
+    lilv_world_load_bundle(world, *bundle);
+    return true;
+}
 
+// The bundle's plug-ins, in lilv's order, which is by URI.
+std::vector<const LilvPlugin*> bundlePlugins(LilvWorld* world, const LilvNode* bundle) {
+    std::vector<const LilvPlugin*> found;
     const LilvPlugins* all = lilv_world_get_all_plugins(world);
     LILV_FOREACH (plugins, i, all) {
         const LilvPlugin* candidate = lilv_plugins_get(all, i);
-        if (!lilv_node_equals(lilv_plugin_get_bundle_uri(candidate), bundle.node)) continue;
-        if (plugin->plugin_) {
-            *error = path + ": the bundle holds more than one plug-in";
-            return nullptr;
-        }
-        plugin->plugin_ = candidate;
+        if (lilv_node_equals(lilv_plugin_get_bundle_uri(candidate), bundle)) found.push_back(candidate);
     }
+    return found;
+}
+
+const char* const noPlugin = ": the bundle describes no plug-in (no manifest.ttl, or no lv2:Plugin in it)";
+
+}  // namespace
+
+std::vector<std::string> Plugin::uris(const std::string& path, std::string* error) {
+    LilvWorld* world = lilv_world_new();
+    LilvNode* bundle = nullptr;
+    std::vector<std::string> out;
+    if (loadBundle(path, world, &bundle, error)) {
+        for (const LilvPlugin* plugin : bundlePlugins(world, bundle)) out.push_back(text(lilv_plugin_get_uri(plugin)));
+        if (out.empty()) *error = path + noPlugin;
+    }
+    lilv_node_free(bundle);
+    lilv_world_free(world);
+    return out;
+}
+
+std::unique_ptr<Plugin> Plugin::load(const std::string& path, std::string* error, const std::string& uri) {
+    std::unique_ptr<Plugin> plugin(new Plugin);
+    plugin->world_ = lilv_world_new();
+    LilvWorld* world = plugin->world_;
+    LilvNode* bundleNode = nullptr;
+    if (!loadBundle(path, world, &bundleNode, error)) return nullptr;
+    const OwnedNode bundle(bundleNode);
+    const std::vector<const LilvPlugin*> found = bundlePlugins(world, bundle.node);
+    for (const LilvPlugin* candidate : found)
+        if (uri.empty() || text(lilv_plugin_get_uri(candidate)) == uri) {
+            plugin->plugin_ = candidate;
+            break;
+        }
     if (!plugin->plugin_) {
-        *error = path + ": the bundle describes no plug-in (no manifest.ttl, or no lv2:Plugin in it)";
+        *error = found.empty() || uri.empty() ? path + noPlugin : path + ": the bundle holds no plug-in " + uri;
         return nullptr;
     }
 
     const OwnedNode audio(lilv_new_uri(world, LV2_CORE__AudioPort));
     const OwnedNode control(lilv_new_uri(world, LV2_CORE__ControlPort));
     const OwnedNode input(lilv_new_uri(world, LV2_CORE__InputPort));
+    const OwnedNode group(lilv_new_uri(world, "http://lv2plug.in/ns/ext/port-groups#group"));
+    const OwnedNode designation(lilv_new_uri(world, LV2_CORE__designation));
     const LilvPlugin* p = plugin->plugin_;
     for (uint32_t index = 0; index < lilv_plugin_get_num_ports(p); ++index) {
         const LilvPort* lilvPort = lilv_plugin_get_port_by_index(p, index);
@@ -85,6 +122,10 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& path, std::string* error
         const OwnedNode name(lilv_port_get_name(p, lilvPort));
         port.name = text(name.node);
         port.input = lilv_port_is_a(p, lilvPort, input.node);
+        const OwnedNode portGroup(lilv_port_get(p, lilvPort, group.node));
+        const OwnedNode portDesignation(lilv_port_get(p, lilvPort, designation.node));
+        port.group = text(portGroup.node);
+        port.designation = text(portDesignation.node);
         if (lilv_port_is_a(p, lilvPort, audio.node)) {
             port.kind = Port::Kind::audio;
         } else if (lilv_port_is_a(p, lilvPort, control.node)) {
@@ -133,6 +174,17 @@ const Port* Plugin::port(const std::string& symbol) const {
     for (const Port& p : ports_)
         if (p.symbol == symbol) return &p;
     return nullptr;
+}
+
+std::vector<const Port*> Plugin::audioPorts(bool input) const {
+    std::vector<const Port*> side;
+    for (const Port& p : ports_)
+        if (p.kind == Port::Kind::audio && p.input == input) side.push_back(&p);
+    const auto rank = [](const Port* p) {
+        return p->designation == kLeftDesignation ? 0 : p->designation == kRightDesignation ? 1 : 2;
+    };
+    std::stable_sort(side.begin(), side.end(), [&](const Port* a, const Port* b) { return rank(a) < rank(b); });
+    return side;
 }
 
 std::unique_ptr<Instance> Plugin::instantiate(double sampleRate) const {

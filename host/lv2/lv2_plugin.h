@@ -1,6 +1,6 @@
 #pragma once
-// The host library's LV2 side, over Debian's lilv: the one plug-in of a
-// bundle folder, described as lilv reads its Turtle, and instances of it.
+// The host library's LV2 side, over Debian's lilv: a plug-in of a bundle
+// folder, described as lilv reads its Turtle, and instances of it.
 // Only the bundle itself is loaded, never the system's LV2 folders, so an
 // installed copy of the same plug-in cannot stand in for the one named.
 
@@ -26,15 +26,26 @@ struct Port {
     // A control port's range and default as the Turtle writes them, read
     // as doubles (lilv's own floats would round 0.1 to 0.100000001).
     std::optional<double> minimum, maximum, defaultValue;
+    // The port group (port-groups extension) it belongs to and its
+    // designation there (pg:left, pg:right), as URIs; empty without.
+    std::string group, designation;
 };
+
+// The port-groups designations of a stereo pair.
+inline constexpr char kLeftDesignation[] = "http://lv2plug.in/ns/ext/port-groups#left";
+inline constexpr char kRightDesignation[] = "http://lv2plug.in/ns/ext/port-groups#right";
 
 class Instance;
 
 class Plugin {
 public:
-    // The one plug-in of the bundle folder at `path`; null, with *error
-    // saying why, when the folder holds none or more than one.
-    static std::unique_ptr<Plugin> load(const std::string& path, std::string* error);
+    // The plug-in `uri` of the bundle folder at `path`, or with an empty
+    // `uri` its first in URI order; null, with *error saying why, when the
+    // folder holds no such plug-in.
+    static std::unique_ptr<Plugin> load(const std::string& path, std::string* error, const std::string& uri = "");
+    // The URIs of the bundle's plug-ins in URI order; empty, with *error
+    // saying why, when it holds none.
+    static std::vector<std::string> uris(const std::string& path, std::string* error);
     ~Plugin();
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
@@ -48,6 +59,9 @@ public:
     const std::vector<Port>& ports() const { return ports_; }
     // The port with this symbol, or null.
     const Port* port(const std::string& symbol) const;
+    // The audio ports of one side in channel order: by designation (left
+    // before right) where the ports have one, otherwise by index.
+    std::vector<const Port*> audioPorts(bool input) const;
 
     // A new instance at `sampleRate`, offered no host feature, as minimal
     // hosts do; null when the plug-in refuses. The plug-in must outlive it.

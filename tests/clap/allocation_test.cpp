@@ -11,7 +11,7 @@
 namespace clap_tests {
 namespace {
 
-TEST(ClapAllocation, CountSeesTheModulesCalls) {
+TEST(ClapAllocationCount, SeesTheModulesCalls) {
     long calls = 0;
     {
         test_support::AllocatorCount count(clapModule().entry());
@@ -22,10 +22,19 @@ TEST(ClapAllocation, CountSeesTheModulesCalls) {
     EXPECT_GE(calls, 1);
 }
 
-TEST(ClapAllocation, NoneOnTheAudioThread) {
-    std::unique_ptr<Instance> clap = startSettled(48000, 2.0, 0.5);
-    std::unique_ptr<Instance> inactive = createInstance();
-    std::vector<float> block(4096, 0.25f), output(4096);
+class ClapAllocation : public ClapVariant {};
+
+TEST_P(ClapAllocation, NoneOnTheAudioThread) {
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000, 2.0, 0.5);
+    std::unique_ptr<Instance> inactive = createInstance(variant());
+    Channels block(variant().channels, std::vector<float>(4096, 0.25f)), output = block;
+    std::vector<const float*> in;
+    std::vector<float*> out, inPlace;
+    for (uint32_t c = 0; c < variant().channels; ++c) {
+        in.push_back(block[c].data());
+        out.push_back(output[c].data());
+        inPlace.push_back(block[c].data());
+    }
     std::vector<host::ClapInputEvents> events(64);
     for (int call = 0; call < 64; ++call) {
         events[call].addParamValue(call % 7, gainId, 0.5 + 0.1 * call);
@@ -34,14 +43,16 @@ TEST(ClapAllocation, NoneOnTheAudioThread) {
     test_support::AllocatorCount count(clapModule().entry());
     for (int call = 0; call < 64; ++call) {
         const uint32_t frames = call % 4 == 0 ? 4096 : static_cast<uint32_t>(call);
-        clap->plugin->process(block.data(), output.data(), frames, &events[call]);
-        clap->plugin->process(block.data(), block.data(), frames);
+        clap->plugin->process(in, out, frames, &events[call]);
+        clap->plugin->process({in.begin(), in.end()}, inPlace, frames);
         clap->plugin->flush(events[call]);
-        inactive->plugin->process(block.data(), output.data(), frames, &events[call]);
+        inactive->plugin->process(in, out, frames, &events[call]);
         if (call % 16 == 0) clap->plugin->reset();
     }
     EXPECT_EQ(count.calls(), 0);
 }
+
+INSTANTIATE_FOR_EVERY_VARIANT(ClapAllocation);
 
 }  // namespace
 }  // namespace clap_tests

@@ -36,22 +36,32 @@ bool isKnownPair(float gain, float bias) {
     return false;
 }
 
-TEST(ClapConcurrency, StateCallsWhileAudioRunsTearNothing) {
-    std::unique_ptr<Instance> clap = startSettled(48000);
+class ClapConcurrency : public ClapVariant {};
+
+TEST_P(ClapConcurrency, StateCallsWhileAudioRunsTearNothing) {
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000);
     ASSERT_TRUE(clap->plugin);
     std::atomic<bool> done{false};
     std::atomic<bool> finite{true};
 
     std::thread audio([&] {
-        std::vector<float> block = processor::noise(256, 61), output(256);
+        const Channels block = noise(variant().channels, 256, 61);
+        Channels output = block;
+        std::vector<const float*> in;
+        std::vector<float*> out;
+        for (uint32_t c = 0; c < variant().channels; ++c) {
+            in.push_back(block[c].data());
+            out.push_back(output[c].data());
+        }
         for (int b = 0; b < 3000; ++b) {
             host::ClapInputEvents events;
             const Pair p = sent(b % pairCount);
             events.addParamValue(static_cast<uint32_t>(b % 200), gainId, p.gain);
             events.addParamValue(static_cast<uint32_t>(b % 200), biasId, p.bias);
-            clap->plugin->process(block.data(), output.data(), 256, &events);
-            for (float s : output)
-                if (!std::isfinite(s)) finite = false;
+            clap->plugin->process(in, out, 256, &events);
+            for (const std::vector<float>& channel : output)
+                for (float s : channel)
+                    if (!std::isfinite(s)) finite = false;
         }
         done = true;
     });
@@ -76,6 +86,8 @@ TEST(ClapConcurrency, StateCallsWhileAudioRunsTearNothing) {
     EXPECT_EQ(clap->plugin->value(gainId), loaded(3).gain);
     EXPECT_EQ(clap->plugin->value(biasId), loaded(3).bias);
 }
+
+INSTANTIATE_FOR_EVERY_VARIANT(ClapConcurrency);
 
 }  // namespace
 }  // namespace clap_tests

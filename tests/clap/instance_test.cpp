@@ -1,5 +1,6 @@
-// The library, its factory and descriptor, the instance's life and its
-// audio ports, and the calls a careless host makes out of turn.
+// The library, its factory and descriptors, the instance's life and its
+// audio ports, and the calls a careless host makes out of turn, for every
+// plug-in of the library.
 
 #include <cmath>
 #include <cstring>
@@ -13,29 +14,35 @@
 namespace clap_tests {
 namespace {
 
+constexpr uint32_t kMaxChannels = 2;
+
 std::vector<std::string> features(const clap_plugin_descriptor* descriptor) {
     std::vector<std::string> list;
     for (const char* const* f = descriptor->features; *f; ++f) list.push_back(*f);
     return list;
 }
 
-TEST(ClapLibrary, OffersOnePluginFactoryWithOneDescriptor) {
+TEST(ClapLibrary, OffersOnePluginFactoryWithTheMonoAndTheStereoDescriptor) {
     const host::ClapModule& module = clapModule();
     EXPECT_TRUE(clap_version_is_compatible(module.entry()->clap_version));
     EXPECT_EQ(module.entry()->get_factory("clap.preset-discovery-factory/2"), nullptr);
     EXPECT_EQ(module.entry()->get_factory(nullptr), nullptr);
-    ASSERT_EQ(module.pluginCount(), 1u);
-    EXPECT_EQ(module.descriptor(1), nullptr);
+    ASSERT_EQ(module.pluginCount(), 2u);
+    EXPECT_EQ(module.descriptor(2), nullptr);
     EXPECT_EQ(module.descriptor(UINT32_MAX), nullptr);
 
-    const clap_plugin_descriptor* d = module.descriptor(0);
-    ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(clap_version_is_compatible(d->clap_version));
-    EXPECT_STREQ(d->id, "com.tennor.emberdrive");
-    EXPECT_STREQ(d->vendor, "Tennor");
-    EXPECT_STRNE(d->name, "");
-    EXPECT_STRNE(d->version, "");
-    EXPECT_EQ(features(d), (std::vector<std::string>{"audio-effect", "distortion", "mono"}));
+    for (uint32_t i = 0; i < 2; ++i) {
+        const clap_plugin_descriptor* d = module.descriptor(i);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(clap_version_is_compatible(d->clap_version));
+        EXPECT_STREQ(d->id, variants[i].id);
+        EXPECT_STREQ(d->vendor, "Tennor");
+        EXPECT_STRNE(d->version, "");
+        EXPECT_EQ(features(d), (std::vector<std::string>{"audio-effect", "distortion", variants[i].feature}));
+    }
+    EXPECT_STRNE(module.descriptor(0)->name, "");
+    EXPECT_EQ(std::string(module.descriptor(1)->name), std::string(module.descriptor(0)->name) + " Stereo");
+    EXPECT_STREQ(module.descriptor(0)->version, module.descriptor(1)->version);
 }
 
 // init and deinit may come more than once; the factory is there until the
@@ -57,15 +64,23 @@ TEST(ClapLibrary, CreatesOnlyItsOwnPluginForACompatibleHost) {
     clap_host old = *host.host();
     old.clap_version = {0, 19, 0};
     EXPECT_EQ(factory->create_plugin(factory, &old, "com.tennor.emberdrive"), nullptr);
-    // The host is not called before the instance's init.
-    const clap_plugin* plugin = factory->create_plugin(factory, host.host(), "com.tennor.emberdrive");
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_TRUE(host.calls().empty());
-    plugin->destroy(plugin);
+    EXPECT_EQ(factory->create_plugin(factory, host.host(), "com.tennor.emberdrive.stereo.x"), nullptr);
+    EXPECT_EQ(factory->create_plugin(factory, host.host(), "com.tennor.emberdrive.stere"), nullptr);
+    // The host is not called before the instance's init; each instance
+    // describes the plug-in it was made as.
+    for (const Variant& variant : variants) {
+        const clap_plugin* plugin = factory->create_plugin(factory, host.host(), variant.id);
+        ASSERT_NE(plugin, nullptr) << variant.id;
+        EXPECT_TRUE(host.calls().empty());
+        EXPECT_STREQ(plugin->desc->id, variant.id);
+        plugin->destroy(plugin);
+    }
 }
 
-TEST(ClapInstance, OffersAudioPortsParamsAndStateOnly) {
-    std::unique_ptr<Instance> clap = createInstance();
+class ClapInstance : public ClapVariant {};
+
+TEST_P(ClapInstance, OffersAudioPortsParamsAndStateOnly) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     EXPECT_NE(clap->plugin->audioPorts(), nullptr);
     EXPECT_NE(clap->plugin->params(), nullptr);
     EXPECT_NE(clap->plugin->state(), nullptr);
@@ -74,13 +89,13 @@ TEST(ClapInstance, OffersAudioPortsParamsAndStateOnly) {
     EXPECT_EQ(clap->plugin->extension(nullptr), nullptr);
 }
 
-TEST(ClapInstance, HasOneMonoInputAndOutputThatMayShareABuffer) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapInstance, HasOneInputAndOutputOfItsChannelsThatMayShareABuffer) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     for (const std::vector<host::ClapPort>* ports : {&clap->plugin->inputPorts(), &clap->plugin->outputPorts()}) {
         ASSERT_EQ(ports->size(), 1u);
         const host::ClapPort& port = ports->front();
-        EXPECT_EQ(port.channels, 1u);
-        EXPECT_EQ(port.type, CLAP_PORT_MONO);
+        EXPECT_EQ(port.channels, variant().channels);
+        EXPECT_EQ(port.type, variant().portType);
         EXPECT_EQ(port.flags, CLAP_AUDIO_PORT_IS_MAIN);
         EXPECT_EQ(port.inPlacePair, 0u);
         EXPECT_EQ(port.id, 0u);
@@ -95,7 +110,7 @@ TEST(ClapInstance, HasOneMonoInputAndOutputThatMayShareABuffer) {
 }
 
 // activate checks the rate as the VST3 set-up does: one table, both doors.
-TEST(ClapInstance, ActivateRefusesTheRatesTheVst3SetUpRefuses) {
+TEST_P(ClapInstance, ActivateRefusesTheRatesTheVst3SetUpRefuses) {
     const double rates[] = {48000, 1.0, 1.17549435e-38, 1.40209344e9, 0.0, -48000, 1e-40, 1.40209357e9, 3.5e38, 1e300,
                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
     for (double rate : rates) {
@@ -103,14 +118,14 @@ TEST(ClapInstance, ActivateRefusesTheRatesTheVst3SetUpRefuses) {
         ASSERT_EQ(vst3->initialize(), kResultOk);
         ProcessSetup setup{kRealtime, kSample32, 512, rate};
         const bool vst3Takes = vst3->audioProcessor().setupProcessing(&setup) == kResultOk;
-        std::unique_ptr<Instance> clap = createInstance();
+        std::unique_ptr<Instance> clap = createInstance(variant());
         EXPECT_EQ(clap->plugin->activate(rate), vst3Takes) << rate;
         EXPECT_EQ(clap->plugin->active(), vst3Takes);
     }
 }
 
-TEST(ClapInstance, RefusesCallsOutOfTurn) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapInstance, RefusesCallsOutOfTurn) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     const clap_plugin* plugin = clap->plugin->plugin();
     EXPECT_FALSE(plugin->init(plugin)) << "a second init";
     EXPECT_FALSE(plugin->start_processing(plugin)) << "processing while inactive";
@@ -120,15 +135,15 @@ TEST(ClapInstance, RefusesCallsOutOfTurn) {
     // A created instance that never had its init cannot be activated.
     const clap_plugin_factory* factory = clapModule().pluginFactory();
     host::ClapHost host;
-    const clap_plugin* bare = factory->create_plugin(factory, host.host(), "com.tennor.emberdrive");
+    const clap_plugin* bare = factory->create_plugin(factory, host.host(), variant().id);
     ASSERT_NE(bare, nullptr);
     EXPECT_FALSE(bare->activate(bare, 48000, 1, 512));
     bare->destroy(bare);
 }
 
 // Every slot takes a null instance without a crash.
-TEST(ClapInstance, SurvivesANullInstancePointer) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapInstance, SurvivesANullInstancePointer) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     const clap_plugin* table = clap->plugin->plugin();
     EXPECT_FALSE(table->init(nullptr));
     EXPECT_FALSE(table->activate(nullptr, 48000, 1, 512));
@@ -161,36 +176,40 @@ TEST(ClapInstance, SurvivesANullInstancePointer) {
 // A block the plug-in cannot run on is answered with silence in every
 // output the host gave, and leaves the engine as it was: the blocks after
 // it sound as if it had not come.
-TEST(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
-    const std::vector<float> input = processor::noise(1024, 47);
-    std::unique_ptr<Instance> reference = startSettled(48000, 3.0, 0.5);
-    const std::vector<float> expected = render(*reference->plugin, input, {512, 512});
+TEST_P(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
+    const uint32_t channels = variant().channels;
+    const Channels input = noise(channels, 1024, 47);
+    std::unique_ptr<Instance> reference = startSettled(variant(), 48000, 3.0, 0.5);
+    const Channels expected = render(*reference->plugin, input, {512, 512});
 
-    std::unique_ptr<Instance> clap = startSettled(48000, 3.0, 0.5);
-    std::vector<float> output = render(*clap->plugin, {input.begin(), input.begin() + 512}, {512});
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000, 3.0, 0.5);
+    Channels output = render(*clap->plugin, part(input, 0, 512), {512});
 
-    std::vector<float> in(64, 0.5f), out0(64, 9.0f), out1(64, 9.0f);
+    // Room for one channel more than the variant has, on either side.
+    std::vector<float> in(64, 0.5f);
+    std::vector<std::vector<float>> outs(channels + 1, std::vector<float>(64, 9.0f));
     std::vector<double> out64(64, 9.0);
-    float* inputs[2] = {in.data(), in.data()};
-    float* outputs[2] = {out0.data(), out1.data()};
-    double* outputs64[1] = {out64.data()};
-    float* nulls[1] = {nullptr};
+    std::vector<float*> inputs(channels + 1, in.data()), outputs;
+    for (std::vector<float>& out : outs) outputs.push_back(out.data());
+    std::vector<float*> nullLast = inputs;
+    nullLast[channels - 1] = nullptr;
+    double* outputs64[kMaxChannels + 1] = {out64.data(), out64.data(), out64.data()};
     struct Bad {
         const char* name;
         clap_audio_buffer in, out;
         uint32_t inCount, outCount;
     };
     const Bad bad[] = {
-        {"two input channels", {inputs, nullptr, 2, 0, 0}, {outputs, nullptr, 1, 0, 0}, 1, 1},
-        {"no input port", {inputs, nullptr, 1, 0, 0}, {outputs, nullptr, 1, 0, 0}, 0, 1},
-        {"a null input channel", {nulls, nullptr, 1, 0, 0}, {outputs, nullptr, 1, 0, 0}, 1, 1},
-        {"two output channels", {inputs, nullptr, 1, 0, 0}, {outputs, nullptr, 2, 0, 0}, 1, 1},
-        {"64-bit output", {inputs, nullptr, 1, 0, 0}, {nullptr, outputs64, 1, 0, 0}, 1, 1},
+        {"one input channel more", {inputs.data(), nullptr, channels + 1, 0, 0}, {outputs.data(), nullptr, channels, 0, 0}, 1, 1},
+        {"one input channel fewer", {inputs.data(), nullptr, channels - 1, 0, 0}, {outputs.data(), nullptr, channels, 0, 0}, 1, 1},
+        {"no input port", {inputs.data(), nullptr, channels, 0, 0}, {outputs.data(), nullptr, channels, 0, 0}, 0, 1},
+        {"a null input channel", {nullLast.data(), nullptr, channels, 0, 0}, {outputs.data(), nullptr, channels, 0, 0}, 1, 1},
+        {"one output channel more", {inputs.data(), nullptr, channels, 0, 0}, {outputs.data(), nullptr, channels + 1, 0, 0}, 1, 1},
+        {"64-bit output", {inputs.data(), nullptr, channels, 0, 0}, {nullptr, outputs64, channels, 0, 0}, 1, 1},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.name);
-        std::fill(out0.begin(), out0.end(), 9.0f);
-        std::fill(out1.begin(), out1.end(), 9.0f);
+        for (std::vector<float>& out : outs) std::fill(out.begin(), out.end(), 9.0f);
         std::fill(out64.begin(), out64.end(), 9.0);
         clap_audio_buffer inBuffer = b.in, outBuffer = b.out;
         clap_process block{};
@@ -203,50 +222,49 @@ TEST(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
         block.in_events = none.list();
         EXPECT_EQ(clap->plugin->process(block), CLAP_PROCESS_CONTINUE);
         if (b.out.data32) {
-            EXPECT_TRUE(processor::allZero(out0));
-            if (b.out.channel_count == 2) EXPECT_TRUE(processor::allZero(out1));
+            for (uint32_t c = 0; c < b.out.channel_count; ++c) EXPECT_TRUE(processor::allZero(outs[c])) << c;
         } else {
             for (double s : out64) EXPECT_EQ(s, 0.0);
         }
     }
-    const std::vector<float> rest = render(*clap->plugin, {input.begin() + 512, input.end()}, {512});
-    output.insert(output.end(), rest.begin(), rest.end());
-    EXPECT_TRUE(processor::bitsEqual(expected, output));
+    const Channels rest = render(*clap->plugin, part(input, 512, 1024), {512});
+    append(&output, rest);
+    EXPECT_TRUE(channelsEqual(expected, output));
 }
 
 // The engine runs with subnormals flushed whatever the host runs with, and
 // the host gets its own mode back; the output is the same in every mode.
-TEST(ClapInstance, KeepsTheHostsFloatEnvironment) {
+TEST_P(ClapInstance, KeepsTheHostsFloatEnvironment) {
     using namespace test_support;
     // Noise of subnormal samples, then a loud stretch.
-    std::vector<float> input = processor::noise(4096, 67, 1e-39f);
-    for (size_t i = 2048; i < input.size(); ++i) input[i] *= 1e38f;
-    std::vector<std::vector<float>> outputs;
+    Channels input = noise(variant().channels, 4096, 67, 1e-39f);
+    for (std::vector<float>& channel : input)
+        for (size_t i = 2048; i < channel.size(); ++i) channel[i] *= 1e38f;
+    std::vector<Channels> outputs;
     for (const uint64_t host : hostFloatModes()) {
-        std::unique_ptr<Instance> clap = startSettled(48000, 5.0, 0.2);
+        std::unique_ptr<Instance> clap = startSettled(variant(), 48000, 5.0, 0.2);
         uint64_t after = 0;
         {
             FloatModeScope scope(host);
-            outputs.push_back(render(*clap->plugin, input, evenBlocks(input.size(), 256), {{700, gainId, 9.0}}));
+            outputs.push_back(render(*clap->plugin, input, evenBlocks(4096, 256), {{700, gainId, 9.0}}));
             after = floatControl();
         }
         EXPECT_EQ(after, host) << "host mode " << host;
     }
-    for (size_t k = 1; k < outputs.size(); ++k) EXPECT_TRUE(processor::bitsEqual(outputs[0], outputs[k]));
+    for (size_t k = 1; k < outputs.size(); ++k) EXPECT_TRUE(channelsEqual(outputs[0], outputs[k]));
 }
 
-TEST(ClapInstance, IsSilentUntilActivated) {
-    std::unique_ptr<Instance> clap = createInstance();
-    std::vector<float> input = processor::noise(256, 53), output(256, 9.0f);
-    EXPECT_EQ(clap->plugin->process(input.data(), output.data(), 256), CLAP_PROCESS_CONTINUE);
-    EXPECT_TRUE(processor::allZero(output));
+TEST_P(ClapInstance, IsSilentUntilActivated) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
+    const Channels output = render(*clap->plugin, noise(variant().channels, 256, 53), {256});
+    for (const std::vector<float>& channel : output) EXPECT_TRUE(processor::allZero(channel));
 }
 
 // The instance calls the host only where its contracts allow: at init for
 // the params extension, and on the main thread after a load.
-TEST(ClapInstance, CallsTheHostOnlyOnItsMainThread) {
-    std::unique_ptr<Instance> clap = startSettled(48000, 2.0, 0.0);
-    render(*clap->plugin, processor::noise(1024, 59), {512, 512}, {{10, gainId, 4.0}});
+TEST_P(ClapInstance, CallsTheHostOnlyOnItsMainThread) {
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000, 2.0, 0.0);
+    render(*clap->plugin, noise(variant().channels, 1024, 59), {512, 512}, {{10, gainId, 4.0}});
     clap->plugin->reset();
     ASSERT_TRUE(clap->plugin->load(processor::stateBytes(2.0f, 1.0f)));
     clap->plugin->stopProcessing();
@@ -256,15 +274,17 @@ TEST(ClapInstance, CallsTheHostOnlyOnItsMainThread) {
 }
 
 // Without the host's params extension a load still works.
-TEST(ClapInstance, ManagesWithoutTheHostsExtensions) {
+TEST_P(ClapInstance, ManagesWithoutTheHostsExtensions) {
     auto instance = std::make_unique<Instance>();
     instance->host.offerOnly({});
     std::string error;
-    instance->plugin = host::ClapPlugin::create(clapModule(), instance->host, &error);
+    instance->plugin = host::ClapPlugin::create(clapModule(), instance->host, &error, variant().id);
     ASSERT_TRUE(instance->plugin) << error;
     EXPECT_TRUE(instance->plugin->load(processor::stateBytes(2.0f, 1.0f)));
     EXPECT_EQ(instance->plugin->value(gainId), 2.0);
 }
+
+INSTANTIATE_FOR_EVERY_VARIANT(ClapInstance);
 
 }  // namespace
 }  // namespace clap_tests

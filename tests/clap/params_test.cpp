@@ -21,8 +21,10 @@ host::EditController vst3Controller() {
     return controller;
 }
 
-TEST(ClapParams, DescribeTheVst3Parameters) {
-    std::unique_ptr<Instance> clap = createInstance();
+class ClapParams : public ClapVariant {};
+
+TEST_P(ClapParams, DescribeTheVst3Parameters) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     host::EditController controller = vst3Controller();
     const std::vector<host::ClapParameter>& parameters = clap->plugin->parameters();
     ASSERT_EQ(static_cast<int32_t>(parameters.size()), controller.getParameterCount());
@@ -46,8 +48,8 @@ TEST(ClapParams, DescribeTheVst3Parameters) {
 
 // The texts are the controller's for the same plain value, including the
 // truncated hundredths ("1.24" for 1.25) and the words for non-numbers.
-TEST(ClapParams, ValueTextsAreTheControllers) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapParams, ValueTextsAreTheControllers) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     host::EditController controller = vst3Controller();
     const double inf = std::numeric_limits<double>::infinity();
     const double plains[] = {0.1, 1.0, 1.25, 4.0, 9.99, 10.0, -2.5, -0.01, 0.0, 2.4494949494949494,
@@ -69,8 +71,8 @@ TEST(ClapParams, ValueTextsAreTheControllers) {
 
 // Typed texts are read as TCharToD reads them: as far as they are a number,
 // not clamped.
-TEST(ClapParams, TextToValueReadsAsTheController) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapParams, TextToValueReadsAsTheController) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     host::EditController controller = vst3Controller();
     const char* texts[] = {"4.5", "-1.25", "0.1", "10", "12.5x", "abc", "", "-", ".5", "3.", "1e3", "  2",
                            "99999999999999999999.123", "-2.44", "1.2.3", "7 dB"};
@@ -91,8 +93,8 @@ TEST(ClapParams, TextToValueReadsAsTheController) {
 
 // Every call that names something that is not there answers false and
 // writes nothing.
-TEST(ClapParams, RefuseWhatDoesNotExist) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapParams, RefuseWhatDoesNotExist) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     const clap_plugin* plugin = clap->plugin->plugin();
     const clap_plugin_params* params = clap->plugin->params();
     const clap_id unknown[] = {0, 1, CLAP_INVALID_ID, gainId + 1};
@@ -123,8 +125,8 @@ TEST(ClapParams, RefuseWhatDoesNotExist) {
 
 // A buffer too small for the whole text is refused and left alone, never
 // written past: "1.00" needs five bytes.
-TEST(ClapParams, ValueTextRefusesASmallBuffer) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapParams, ValueTextRefusesASmallBuffer) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     EXPECT_EQ(clap->plugin->valueText(gainId, 1.0, 5), "1.00");
     for (uint32_t capacity : {0u, 1u, 4u}) {
         char buffer[8];
@@ -136,12 +138,12 @@ TEST(ClapParams, ValueTextRefusesASmallBuffer) {
 
 // Events that are not a usable change of a known parameter are passed over:
 // the render is the one without them.
-TEST(ClapParams, EventsThatChangeNothingAreSkipped) {
+TEST_P(ClapParams, EventsThatChangeNothingAreSkipped) {
     const std::vector<float> input = processor::noise(2048, 41);
-    std::unique_ptr<Instance> plain = startSettled(48000, 2.0, 0.5);
+    std::unique_ptr<Instance> plain = startSettled(variant(), 48000, 2.0, 0.5);
     const std::vector<float> expected = render(*plain->plugin, input, evenBlocks(2048, 512));
 
-    std::unique_ptr<Instance> clap = startSettled(48000, 2.0, 0.5);
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000, 2.0, 0.5);
     std::vector<float> output(input.size());
     for (size_t at = 0; at < input.size(); at += 512) {
         host::ClapInputEvents events;
@@ -172,8 +174,8 @@ TEST(ClapParams, EventsThatChangeNothingAreSkipped) {
 
 // Events out of order or past the block still act, at the frame reached or
 // at the block's end.
-TEST(ClapParams, EventsOutOfOrderOrPastTheBlockStillAct) {
-    std::unique_ptr<Instance> clap = startSettled(48000);
+TEST_P(ClapParams, EventsOutOfOrderOrPastTheBlockStillAct) {
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000);
     std::vector<float> block = processor::noise(256, 43);
     host::ClapInputEvents events;
     events.addParamValue(200, gainId, 3.0);
@@ -183,6 +185,8 @@ TEST(ClapParams, EventsOutOfOrderOrPastTheBlockStillAct) {
     EXPECT_EQ(clap->plugin->value(gainId), 6.0);
     EXPECT_EQ(clap->plugin->value(biasId), 0.5);
 }
+
+INSTANTIATE_FOR_EVERY_VARIANT(ClapParams);
 
 }  // namespace
 }  // namespace clap_tests

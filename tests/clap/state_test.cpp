@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,10 @@ std::vector<uint8_t> vst3Saved(host::Processor& processor) {
     return stream.bytes();
 }
 
-TEST(ClapState, SavesTheVst3ProcessorsBytes) {
-    std::unique_ptr<Instance> clap = startSettled(48000, 4.0, 0.5);
+class ClapState : public ClapVariant {};
+
+TEST_P(ClapState, SavesTheVst3ProcessorsBytes) {
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000, 4.0, 0.5);
     std::unique_ptr<host::Processor> vst3 = startVst3Settled(48000, 4.0, 0.5);
     const std::optional<std::vector<uint8_t>> saved = clap->plugin->save();
     ASSERT_TRUE(saved);
@@ -29,8 +32,8 @@ TEST(ClapState, SavesTheVst3ProcessorsBytes) {
 }
 
 // Events delivered through process are in the state saved after them.
-TEST(ClapState, SavesWhatProcessDelivered) {
-    std::unique_ptr<Instance> clap = startSettled(48000);
+TEST_P(ClapState, SavesWhatProcessDelivered) {
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000);
     render(*clap->plugin, processor::noise(512, 3), {512}, {{100, gainId, 2.5}, {200, biasId, -1.0}});
     EXPECT_EQ(clap->plugin->save(), processor::stateBytes(2.5f, -1.0f));
     EXPECT_EQ(clap->plugin->value(gainId), 2.5);
@@ -38,13 +41,13 @@ TEST(ClapState, SavesWhatProcessDelivered) {
 }
 
 // A host may move one byte at a time; the state is the same.
-TEST(ClapState, RoundTripsThroughStreamsOfAnyPieceSize) {
+TEST_P(ClapState, RoundTripsThroughStreamsOfAnyPieceSize) {
     for (uint64_t chunk : {uint64_t{1}, uint64_t{3}, uint64_t{8}, UINT64_MAX}) {
         SCOPED_TRACE(chunk);
-        std::unique_ptr<Instance> source = startSettled(48000, 7.25f, -2.0f);
+        std::unique_ptr<Instance> source = startSettled(variant(), 48000, 7.25f, -2.0f);
         const std::optional<std::vector<uint8_t>> saved = source->plugin->save(chunk);
         ASSERT_TRUE(saved);
-        std::unique_ptr<Instance> target = createInstance();
+        std::unique_ptr<Instance> target = createInstance(variant());
         ASSERT_TRUE(target->plugin->load(*saved, chunk));
         EXPECT_EQ(target->plugin->value(gainId), 7.25);
         EXPECT_EQ(target->plugin->value(biasId), -2.0);
@@ -53,8 +56,8 @@ TEST(ClapState, RoundTripsThroughStreamsOfAnyPieceSize) {
 }
 
 // Loaded values out of range are brought into it, as the VST3 processor does.
-TEST(ClapState, LoadClampsAsTheVst3Does) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapState, LoadClampsAsTheVst3Does) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     std::unique_ptr<host::Processor> vst3 = startVst3Settled(48000);
     const std::vector<uint8_t> bytes = processor::stateBytes(100.0f, -std::numeric_limits<float>::infinity());
     ASSERT_TRUE(clap->plugin->load(bytes));
@@ -66,8 +69,8 @@ TEST(ClapState, LoadClampsAsTheVst3Does) {
 }
 
 // The host is told that the values changed without an event.
-TEST(ClapState, LoadAsksTheHostToRescanValues) {
-    std::unique_ptr<Instance> clap = createInstance();
+TEST_P(ClapState, LoadAsksTheHostToRescanValues) {
+    std::unique_ptr<Instance> clap = createInstance(variant());
     ASSERT_TRUE(clap->plugin->load(processor::stateBytes(2.0f, 1.0f)));
     EXPECT_EQ(clap->host.count("params.rescan(" + std::to_string(CLAP_PARAM_RESCAN_VALUES) + ")"), 1u);
     EXPECT_EQ(clap->host.count("wrong thread"), 0u);
@@ -101,9 +104,18 @@ const Malformed malformedStates[] = {
 
 class ClapMalformedState : public testing::TestWithParam<Malformed> {};
 
+void isRefusedWithNothingChanged(const Malformed& m, const Variant& variant);
+
 TEST_P(ClapMalformedState, IsRefusedWithNothingChanged) {
     const Malformed& m = GetParam();
-    std::unique_ptr<Instance> clap = startSettled(48000, 3.0, 0.25);
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.id);
+        isRefusedWithNothingChanged(m, variant);
+    }
+}
+
+void isRefusedWithNothingChanged(const Malformed& m, const Variant& variant) {
+    std::unique_ptr<Instance> clap = startSettled(variant, 48000, 3.0, 0.25);
     const std::optional<std::vector<uint8_t>> before = clap->plugin->save();
 
     host::ClapInStream stream(m.bytes);
@@ -126,12 +138,30 @@ TEST_P(ClapMalformedState, IsRefusedWithNothingChanged) {
 INSTANTIATE_TEST_SUITE_P(Cases, ClapMalformedState, testing::ValuesIn(malformedStates),
                          [](const testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
 
-TEST(ClapState, SaveFailsOnAStreamThatFails) {
-    std::unique_ptr<Instance> clap = startSettled(48000);
+TEST_P(ClapState, SaveFailsOnAStreamThatFails) {
+    std::unique_ptr<Instance> clap = startSettled(variant(), 48000);
     for (uint64_t room : {0, 3, 7}) {
         host::ClapOutStream stream;
         stream.failAfter = room;
         EXPECT_FALSE(clap->plugin->state()->save(clap->plugin->plugin(), stream.stream())) << room << " bytes";
+    }
+}
+
+INSTANTIATE_FOR_EVERY_VARIANT(ClapState);
+
+// The mono and the stereo plug-in keep one state, so a session can switch
+// from one to the other and keep its settings.
+TEST(ClapStateAcrossVariants, EitherLoadsTheStateTheOtherSaved) {
+    for (const auto& [from, to] : {std::pair{&variants[0], &variants[1]}, std::pair{&variants[1], &variants[0]}}) {
+        SCOPED_TRACE(std::string(from->id) + " to " + to->id);
+        std::unique_ptr<Instance> source = startSettled(*from, 48000, 7.5, -1.25);
+        const std::optional<std::vector<uint8_t>> saved = source->plugin->save();
+        ASSERT_TRUE(saved);
+        std::unique_ptr<Instance> target = createInstance(*to);
+        ASSERT_TRUE(target->plugin->load(*saved));
+        EXPECT_EQ(target->plugin->value(gainId), 7.5);
+        EXPECT_EQ(target->plugin->value(biasId), -1.25);
+        EXPECT_EQ(target->plugin->save(), saved);
     }
 }
 

@@ -1,6 +1,7 @@
-# cmake -DVALIDATOR=<clap-validator> -DPLUGIN=<emberdrive.clap> -P validate.cmake
+# cmake -DVALIDATOR=<clap-validator> -DPLUGIN=<emberdrive.clap> -DPLUGIN_IDS=<id,id> -P validate.cmake
 #
-# The CLAP community's validator over the built library: every test it has
+# The CLAP community's validator over the built library, for each plug-in
+# in it (every id of PLUGIN_IDS must have been tested): every test it has
 # must pass, but one. Its param-conversions test turns a value into text,
 # back into a value and into text again, and wants the two texts equal. The
 # value texts are the VST3 controller's, cut to hundredths (1.25 shows
@@ -15,7 +16,8 @@ if(NOT EXISTS "${VALIDATOR}")
 endif()
 
 # Runs the validator with `arguments`; answers the number of tests it ran,
-# and in <prefix>_failed the "name: details" of each that failed.
+# in <prefix>_failed the "name: details" of each that failed, and in
+# <prefix>_ids the plug-in ids its tests named.
 function(validate prefix)
   execute_process(COMMAND ${VALIDATOR} validate --json ${ARGN} ${PLUGIN}
     RESULT_VARIABLE result OUTPUT_VARIABLE json ERROR_VARIABLE errors)
@@ -27,6 +29,12 @@ function(validate prefix)
   if(count GREATER 0)
     math(EXPR last "${count} - 1")
     foreach(i RANGE ${last})
+      string(JSON test GET "${json}" results ${i} test)
+      string(JSON kind MEMBER "${test}" 0)
+      string(JSON id ERROR_VARIABLE no_id GET "${test}" ${kind} plugin_id)
+      if(NOT no_id)
+        list(APPEND ids ${id})
+      endif()
       string(JSON code GET "${json}" results ${i} status code)
       if(code STREQUAL "failed" OR code STREQUAL "crashed")
         string(JSON test GET "${json}" results ${i} test)
@@ -39,6 +47,7 @@ function(validate prefix)
   endif()
   set(${prefix}_count ${count} PARENT_SCOPE)
   set(${prefix}_failed "${failures}" PARENT_SCOPE)
+  set(${prefix}_ids "${ids}" PARENT_SCOPE)
 endfunction()
 
 validate(all --exclude param-conversions)
@@ -46,12 +55,18 @@ if(all_failed OR all_count LESS 30)
   list(JOIN all_failed "\n" text)
   message(FATAL_ERROR "clap-validator finds faults in ${PLUGIN} (${all_count} tests run):\n${text}")
 endif()
-message("clap-validator: ${all_count} tests run, none failed")
+string(REPLACE "," ";" expected_ids "${PLUGIN_IDS}")
+foreach(id IN LISTS expected_ids)
+  if(NOT id IN_LIST all_ids)
+    message(FATAL_ERROR "clap-validator tested no plug-in ${id} in ${PLUGIN}")
+  endif()
+endforeach()
+message("clap-validator: ${all_count} tests run over ${PLUGIN_IDS}, none failed")
 
 validate(conversions --include param-conversions)
-if(conversions_failed)
-  if(NOT conversions_failed MATCHES "^param-conversions \\(failed\\): .* results in '-?[0-9]+\\.[0-9][0-9]' -> [-0-9.e]+ -> '-?[0-9]+\\.[0-9][0-9]', which is not consistent\\.$")
-    message(FATAL_ERROR "param-conversions fails for another reason than the texts' hundredths:\n${conversions_failed}")
+foreach(failure IN LISTS conversions_failed)
+  if(NOT failure MATCHES "^param-conversions \\(failed\\): [^;]* results in '-?[0-9]+\\.[0-9][0-9]' -> [-0-9.e]+ -> '-?[0-9]+\\.[0-9][0-9]', which is not consistent\\.$")
+    message(FATAL_ERROR "param-conversions fails for another reason than the texts' hundredths:\n${failure}")
   endif()
-  message("${conversions_failed} (the VST3 controller's texts)")
-endif()
+  message("${failure} (the VST3 controller's texts)")
+endforeach()

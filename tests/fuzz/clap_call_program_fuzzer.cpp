@@ -1,9 +1,11 @@
 // libFuzzer target: a program of host calls, read from the input, on a CLAP
-// instance. Every call goes to one instance, and every call that is not
+// instance of the mono or the stereo plug-in (the input's first byte
+// chooses). Every call goes to one instance, and every call that is not
 // refused is repeated on a twin that sees nothing else. After each step:
 //
 // - a block's output is finite and written exactly where the host's buffer
-//   is, and an input that is not also the output stays as it was;
+//   of each channel is, and an input that is not also the output stays as
+//   it was;
 // - both instances give the same bits and save the same state, so a refused
 //   call changed nothing;
 // - a loaded state saves as the loaded values, clamped;
@@ -39,16 +41,21 @@ const host::ClapModule& clapModule() {
     return *module;
 }
 
+const char* const pluginIds[] = {"com.tennor.emberdrive", "com.tennor.emberdrive.stereo"};
+
 struct Side {
     host::ClapHost host;
     std::unique_ptr<host::ClapPlugin> plugin;
+    const char* id = pluginIds[0];
 
     void create() {
         plugin.reset();
         std::string error;
-        plugin = host::ClapPlugin::create(clapModule(), host, &error);
+        plugin = host::ClapPlugin::create(clapModule(), host, &error, id);
         FUZZ_CHECK(plugin, error);
+        FUZZ_CHECK(plugin->inputPorts().size() == 1, "not one input port");
     }
+    uint32_t channels() const { return plugin->inputPorts()[0].channels; }
     const clap_plugin* p() const { return plugin->plugin(); }
     std::vector<uint8_t> saved() const {
         const std::optional<std::vector<uint8_t>> bytes = plugin->save();
@@ -89,7 +96,8 @@ bool sameBits(const float* a, const float* b, uint32_t count) {
 
 class Program {
 public:
-    Program() {
+    explicit Program(FuzzedDataProvider& in) {
+        a_.id = b_.id = pluginIds[in.ConsumeBool() ? 1 : 0];
         a_.create();
         b_.create();
     }
@@ -140,27 +148,37 @@ private:
     void process(FuzzedDataProvider& in) {
         const uint32_t frames = in.ConsumeIntegralInRange<uint32_t>(0, maxBlockSamples);
         const bool inPlace = in.ConsumeBool();
-        std::vector<float> signal(frames);
-        for (float& s : signal) s = pickSample(in);
+        const uint32_t channels = a_.channels();
+        std::vector<std::vector<float>> signal(channels, std::vector<float>(frames));
+        for (std::vector<float>& channel : signal)
+            for (float& s : channel) s = pickSample(in);
         const std::vector<uint8_t> seed = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 96));
         std::vector<float> outputs[2];
         for (int side = 0; side < 2; ++side) {
             FuzzedDataProvider eventBytes(seed.data(), seed.size());
             host::ClapInputEvents events;
             pickEvents(eventBytes, frames, &events);
-            // Guards on both sides of the output, inside one allocation.
-            std::vector<float> output(frames + 2, guard), input = signal;
-            float* out = output.data() + 1;
-            if (inPlace) std::copy(input.begin(), input.end(), out);
-            const clap_process_status status =
-                (side ? b_ : a_).plugin->process(inPlace ? out : input.data(), out, frames, &events);
+            // Guards on both sides of each channel's output, inside one allocation.
+            std::vector<std::vector<float>> output(channels, std::vector<float>(frames + 2, guard)), input = signal;
+            std::vector<const float*> ins;
+            std::vector<float*> outs;
+            for (uint32_t c = 0; c < channels; ++c) {
+                float* out = output[c].data() + 1;
+                if (inPlace) std::copy(input[c].begin(), input[c].end(), out);
+                ins.push_back(inPlace ? out : input[c].data());
+                outs.push_back(out);
+            }
+            const clap_process_status status = (side ? b_ : a_).plugin->process(ins, outs, frames, &events);
             FUZZ_CHECK(status == CLAP_PROCESS_CONTINUE, "process answered " + std::to_string(status));
-            FUZZ_CHECK(output.front() == guard && output.back() == guard, "written outside the buffer");
-            if (!inPlace) FUZZ_CHECK(sameBits(input.data(), signal.data(), frames), "the input changed");
-            for (uint32_t i = 0; i < frames; ++i) FUZZ_CHECK(std::isfinite(out[i]), "output " + std::to_string(out[i]));
-            outputs[side].assign(out, out + frames);
+            for (uint32_t c = 0; c < channels; ++c) {
+                FUZZ_CHECK(output[c].front() == guard && output[c].back() == guard, "written outside the buffer");
+                if (!inPlace) FUZZ_CHECK(sameBits(input[c].data(), signal[c].data(), frames), "the input changed");
+                for (uint32_t i = 0; i < frames; ++i)
+                    FUZZ_CHECK(std::isfinite(outs[c][i]), "output " + std::to_string(outs[c][i]));
+                outputs[side].insert(outputs[side].end(), outs[c], outs[c] + frames);
+            }
         }
-        FUZZ_CHECK(sameBits(outputs[0].data(), outputs[1].data(), frames), "the twins differ");
+        FUZZ_CHECK(sameBits(outputs[0].data(), outputs[1].data(), frames * channels), "the twins differ");
         samples_ += frames;
     }
 
@@ -255,7 +273,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    fuzz::Program program;
+    fuzz::Program program(in);
     program.run(in);
     return 0;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# lilv (Debian lilv-utils) finds the bundle on LV2_PATH: lv2ls lists its one
-# plug-in, and lv2info shows its class, features and ports with the ranges
+# lilv (Debian lilv-utils) finds the bundle on LV2_PATH: lv2ls lists its
+# mono and its stereo plug-in, and lv2info shows each one's name, class,
+# features and ports, the stereo ones in their port groups, with the ranges
 # and defaults of the VST3 parameters.
-# Usage: lilv_lists.sh BUNDLE URI WORK_FOLDER. Exits 77 (skipped) without lilv-utils.
+# Usage: lilv_lists.sh BUNDLE WORK_FOLDER. Exits 77 (skipped) without lilv-utils.
 set -euo pipefail
-bundle=$1 uri=$2 work=$3
+bundle=$1 work=$2
 for tool in lv2ls lv2info; do
   if ! command -v $tool >/dev/null; then
     echo "skipped: $tool is not installed (Debian package lilv-utils, installed by scripts/deps.sh test)"
@@ -22,33 +23,23 @@ core=/usr/lib/lv2/core.lv2
 ln -s "$core" "$work/lv2/core.lv2"
 export LV2_PATH=$work/lv2
 
-listed=$(lv2ls)
+mono=https://tennor.example/plugins/emberdrive
+stereo=https://tennor.example/plugins/emberdrive-stereo
+listed=$(lv2ls | tr '\n' ' ')
 echo "lv2ls: $listed"
-[[ $listed == "$uri" ]] || fail "lv2ls lists '$listed', not the one plug-in $uri"
+[[ $listed == "$mono $stereo " ]] || fail "lv2ls lists '$listed', not the plug-ins $mono and $stereo"
 
-lv2info "$uri" >"$work/lv2info.txt" 2>&1 || { cat "$work/lv2info.txt"; fail "lv2info failed"; }
-cat "$work/lv2info.txt"
-# The report without its tab indentation and with blank lines dropped, so
-# each expected line is compared whole.
-sed -e 's/^[[:space:]]*//' -e '/^$/d' "$work/lv2info.txt" >"$work/lines.txt"
-expect() { grep -qxF -- "$1" "$work/lines.txt" || fail "lv2info does not show: $1"; }
-expect "Name:              Vexley saturation example"
-expect "Class:             Distortion Plugin"
-expect "Author:            Tennor"
-! grep -q '^Required Features:' "$work/lines.txt" || fail "lv2info shows required features"
-# The ports come last, in index order.
-diff -u - <(sed -n '/^Port 0:$/,$p' "$work/lines.txt") <<'EXPECTED' || fail "lv2info shows other ports"
-Port 0:
-Type:        http://lv2plug.in/ns/lv2core#AudioPort
-http://lv2plug.in/ns/lv2core#InputPort
-Symbol:      in
-Name:        Input
-Port 1:
-Type:        http://lv2plug.in/ns/lv2core#AudioPort
-http://lv2plug.in/ns/lv2core#OutputPort
-Symbol:      out
-Name:        Output
-Port 2:
+# One audio port as lv2info shows it: index, direction, symbol, name, and
+# for a port in a group the group and the designation.
+audio() {
+  printf 'Port %s:\nType:        http://lv2plug.in/ns/lv2core#AudioPort\nhttp://lv2plug.in/ns/lv2core#%sPort\n' "$1" "$2"
+  printf 'Symbol:      %s\nName:        %s\n' "$3" "$4"
+  [[ -z ${5:-} ]] || printf 'Group:       %s\nDesignation: http://lv2plug.in/ns/ext/port-groups#%s\n' "$5" "$6"
+}
+# The two controls, from port index $1 on.
+controls() {
+  cat <<CONTROLS
+Port $1:
 Type:        http://lv2plug.in/ns/lv2core#ControlPort
 http://lv2plug.in/ns/lv2core#InputPort
 Symbol:      gain
@@ -56,7 +47,7 @@ Name:        Gain
 Minimum:     0.100000
 Maximum:     10.000000
 Default:     1.000000
-Port 3:
+Port $(($1 + 1)):
 Type:        http://lv2plug.in/ns/lv2core#ControlPort
 http://lv2plug.in/ns/lv2core#InputPort
 Symbol:      bias
@@ -64,7 +55,35 @@ Name:        Bias
 Minimum:     -2.500000
 Maximum:     2.500000
 Default:     0.000000
-EXPECTED
-grep -q 'Optional Features: http://lv2plug.in/ns/lv2core#hardRTCapable' "$work/lines.txt" ||
-  fail "lv2info does not show hardRTCapable"
-echo "lilv lists the plug-in"
+CONTROLS
+}
+mono_ports() { audio 0 Input in Input; audio 1 Output out Output; controls 2; }
+stereo_ports() {
+  audio 0 Input in_l "Left input" "$stereo#in" left
+  audio 1 Input in_r "Right input" "$stereo#in" right
+  audio 2 Output out_l "Left output" "$stereo#out" left
+  audio 3 Output out_r "Right output" "$stereo#out" right
+  controls 4
+}
+
+# uri, name, the function that prints its ports.
+check() {
+  local uri=$1 name=$2 ports=$3
+  lv2info "$uri" >"$work/lv2info.txt" 2>&1 || { cat "$work/lv2info.txt"; fail "lv2info $uri failed"; }
+  cat "$work/lv2info.txt"
+  # The report without its tab indentation and with blank lines dropped, so
+  # each expected line is compared whole.
+  sed -e 's/^[[:space:]]*//' -e '/^$/d' "$work/lv2info.txt" >"$work/lines.txt"
+  expect() { grep -qxF -- "$1" "$work/lines.txt" || fail "lv2info $uri does not show: $1"; }
+  expect "Name:              $name"
+  expect "Class:             Distortion Plugin"
+  expect "Author:            Tennor"
+  ! grep -q '^Required Features:' "$work/lines.txt" || fail "lv2info $uri shows required features"
+  # The ports come last, in index order.
+  diff -u <($ports) <(sed -n '/^Port 0:$/,$p' "$work/lines.txt") || fail "lv2info $uri shows other ports"
+  grep -q 'Optional Features: http://lv2plug.in/ns/lv2core#hardRTCapable' "$work/lines.txt" ||
+    fail "lv2info $uri does not show hardRTCapable"
+}
+check "$mono" "Vexley saturation example" mono_ports
+check "$stereo" "Vexley saturation example Stereo" stereo_ports
+echo "lilv lists both plug-ins"

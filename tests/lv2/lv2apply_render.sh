@@ -3,10 +3,12 @@
 # output must equal, bit for bit, emberhost's render of the VST3 bundle at
 # the same values. Both start settled on the values: lv2apply sets the
 # controls before it activates, emberhost settles the processor on them.
-# Usage: lv2apply_render.sh LV2_BUNDLE URI VST3_BUNDLE EMBERHOST SAME_SAMPLES WORK_FOLDER
+# The stereo plug-in, through both, gives each channel of a two-channel file
+# what the mono one gives it. describe lists both plug-ins.
+# Usage: lv2apply_render.sh LV2_BUNDLE URI STEREO_URI VST3_BUNDLE EMBERHOST SAME_SAMPLES WORK_FOLDER
 # Exits 77 (skipped) without lv2apply.
 set -euo pipefail
-lv2_bundle=$1 uri=$2 vst3_bundle=$3 emberhost=$4 same_samples=$5 work=$6
+lv2_bundle=$1 uri=$2 stereo_uri=$3 vst3_bundle=$4 emberhost=$5 same_samples=$6 work=$7
 if ! command -v lv2apply >/dev/null; then
   echo "skipped: lv2apply is not installed (Debian package lilv-utils, installed by scripts/deps.sh test)"
   exit 77
@@ -38,4 +40,21 @@ for bundle in "$lv2_bundle" "$vst3_bundle"; do
     >/dev/null
 done
 "$same_samples" "$work/lv2.wav" "$work/vst3.wav" || fail "emberhost renders the automated LV2 otherwise than the VST3"
-echo "lv2apply, emberhost's LV2 render and the VST3 render agree"
+
+"$emberhost" describe "$lv2_bundle" >"$work/describe.txt" || fail "describe refuses $lv2_bundle"
+for expected in "\"$uri\"" "\"$stereo_uri\"" 'plugins                  2' '"http://lv2plug.in/ns/ext/port-groups#right"'; do
+  grep -qF -- "$expected" "$work/describe.txt" || fail "describe shows no $expected"
+done
+
+"$emberhost" demo-sweep "$work/stereo.wav" --rate 44100 --seconds 2 --stereo >/dev/null
+lv2apply -i "$work/stereo.wav" -o "$work/lv2apply.wav" -c gain 9.7 -c bias -1.9 "$stereo_uri" ||
+  fail "lv2apply failed on the stereo plug-in"
+"$emberhost" render "$vst3_bundle" "$work/stereo.wav" "$work/vst3.wav" --gain 9.7 --bias -1.9 >/dev/null
+"$same_samples" "$work/lv2apply.wav" "$work/vst3.wav" ||
+  fail "lv2apply's stereo output differs from the VST3 render of each channel"
+"$emberhost" render "$lv2_bundle" "$work/stereo.wav" "$work/dual.wav" --block 100 --automation "$work/moves.txt" \
+  >/dev/null
+"$emberhost" render "$lv2_bundle" "$work/stereo.wav" "$work/linked.wav" --block 100 --automation "$work/moves.txt" \
+  --plugin "$stereo_uri" >/dev/null
+cmp -s "$work/dual.wav" "$work/linked.wav" || fail "emberhost renders the stereo LV2 otherwise than the mono one per channel"
+echo "lv2apply, emberhost's LV2 renders and the VST3 render agree, mono and stereo"

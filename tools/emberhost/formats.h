@@ -12,7 +12,10 @@ struct Format {
     const char* name;
     const char* extension;  // of the bundle or module, ".vst3"
     int (*describe)(const std::string& path);
-    std::unique_ptr<RenderPlugin> (*openForRender)(const std::string& path, std::string* error);
+    // The plug-in `pluginId` of the bundle (a CLAP id, an LV2 URI), or its
+    // first, the mono one, for an empty id.
+    std::unique_ptr<RenderPlugin> (*openForRender)(const std::string& path, const std::string& pluginId,
+                                                   std::string* error);
 };
 
 // The format whose extension ends `path` (a trailing slash aside); VST3 for
@@ -20,8 +23,11 @@ struct Format {
 const Format& formatOf(const std::string& path);
 
 int describeVst3(const std::string& path);
-std::unique_ptr<RenderPlugin> openVst3ForRender(const std::string& path, std::string* error);
+std::unique_ptr<RenderPlugin> openVst3ForRender(const std::string& path, const std::string& pluginId,
+                                               std::string* error);
 int describeLv2(const std::string& path);
-std::unique_ptr<RenderPlugin> openLv2ForRender(const std::string& path, std::string* error);
+std::unique_ptr<RenderPlugin> openLv2ForRender(const std::string& path, const std::string& pluginId,
+                                               std::string* error);
 int describeClap(const std::string& path);
-std::unique_ptr<RenderPlugin> openClapForRender(const std::string& path, std::string* error);
+std::unique_ptr<RenderPlugin> openClapForRender(const std::string& path, const std::string& pluginId,
+                                               std::string* error);

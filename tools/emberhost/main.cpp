@@ -9,7 +9,7 @@
 static const Command commands[] = {
     {"describe", "<bundle>", "print the factory, classes, buses and parameters a host sees", describeCommand},
     {"moduleinfo", "<bundle> [<output file>]", "print the bundle's moduleinfo.json", moduleInfoCommand},
-    {"render", "<bundle> <in> <out> [opts]", "run each channel of an audio file through a processor", renderCommand},
+    {"render", "<bundle> <in> <out> [opts]", "run an audio file through a processor (--plugin picks one)", renderCommand},
     {"demo-sweep", "<out.wav> [--rate HZ]", "write a decaying sine sweep to render", demoSweepCommand},
 };
 

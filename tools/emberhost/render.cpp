@@ -2,7 +2,7 @@
 // a host does, at the file's sample rate and in blocks of a chosen size, and
 // writes the result in the format the output's extension names. Every
 // channel of the file goes through a processor of its own, as independent
-// mono signals. Gain and Bias are given as plain values and turned into
+// mono signals; through a stereo plug-in, each pair of channels does. Gain and Bias are given as plain values and turned into
 // normalized ones by the plug-in's own mapping (a VST3 bundle's edit
 // controller); an automation file adds change points. The bundle's format
 // side is in render_<format>.cpp. The output replaces an existing
@@ -31,19 +31,24 @@ namespace {
 
 const char* const usage =
     "usage: emberhost render <bundle> <input file> <output file> [--gain G] [--bias B]\n"
-    "                        [--block N] [--channel N] [--automation FILE]\n"
+    "                        [--block N] [--channel N] [--automation FILE] [--plugin ID]\n"
     "  input              any file libsndfile reads (WAV, AIFF, FLAC, Ogg, ...); each\n"
-    "                     channel is rendered as its own mono signal\n"
+    "                     channel is rendered as its own mono signal, each pair of\n"
+    "                     channels as one stereo signal through a stereo plug-in\n"
     "  output             .wav (32-bit float), .aif/.aiff (32-bit float), .flac (24-bit)\n"
     "                     or .ogg/.oga (Vorbis); it may be the input file\n"
     "  --gain, --bias     plain values (defaults: the parameters' defaults)\n"
     "  --block            samples per block, 1 to 8192 (default 512)\n"
     "  --channel          render only this channel of the input, 1 to its channel count\n"
     "  --automation       lines of <time in samples> <parameter> <normalized value>;\n"
-    "                     a point inside a block takes effect from the next block on\n";
+    "                     a point inside a block takes effect from the next block on\n"
+    "  --plugin           the plug-in of a CLAP library (its id) or of an LV2 bundle (its\n"
+    "                     URI), as describe lists them; without it the first, the mono\n"
+    "                     one (com.tennor.emberdrive.stereo and\n"
+    "                     https://tennor.example/plugins/emberdrive-stereo are the stereo ones)\n";
 
 struct RenderOptions {
-    std::string bundle, input, output, automation;
+    std::string bundle, input, output, automation, plugin;
     std::optional<std::string> gain, bias;  // checked against the bundle's ranges
     int32_t block = 512;
     std::optional<int> channel;  // 1-based; checked against the input
@@ -85,6 +90,8 @@ bool parseOptions(const Arguments& arguments, RenderOptions* options, std::strin
             options->block = static_cast<int32_t>(number);
         } else if (argument == "--automation") {
             options->automation = value;
+        } else if (argument == "--plugin") {
+            options->plugin = value;
         } else {
             *error = "unknown option " + argument;
             return false;
@@ -188,42 +195,56 @@ int loadAutomation(const RenderOptions& options, const RenderPlugin& plugin,
     return exitOk;
 }
 
-// One processor for each rendered channel, started at the file's rate and
-// settled on the starting values, so the file does not begin with a glide.
-int startProcessors(const RenderPlugin& plugin, int sampleRate, int32_t maxBlock,
-                    const std::vector<host::ParameterPoint>& start, size_t count,
+// One processor for each group of plugin.channels() rendered channels,
+// started at the file's rate and settled on the starting values, so the
+// file does not begin with a glide.
+int startProcessors(const RenderOptions& options, const RenderPlugin& plugin, int sampleRate, int32_t maxBlock,
+                    const std::vector<host::ParameterPoint>& start, size_t rendered,
                     std::vector<std::unique_ptr<RenderChannel>>* processors) {
+    const size_t group = static_cast<size_t>(plugin.channels());
+    if (rendered % group != 0)
+        return badValue(options.bundle + " takes " + std::to_string(group) + " channels at a time; " +
+                        std::to_string(rendered) + " would be rendered");
     std::string error;
-    for (size_t c = 0; c < count; ++c) {
+    for (size_t c = 0; c < rendered / group; ++c) {
         processors->push_back(plugin.start(sampleRate, maxBlock, start, &error));
         if (!processors->back()) return fail(error);
     }
     return exitOk;
 }
 
-// Reads the input block by block, puts each rendered channel through its
-// processor with the block's automation and writes the output; `done`
-// counts the samples per channel.
+// Reads the input block by block, puts each group of rendered channels
+// through its processor with the block's automation and writes the output;
+// `done` counts the samples per channel.
 int renderBlocks(SoundFileReader& input, SoundFileWriter& output, int32_t blockSize, const std::vector<int>& rendered,
                  const std::vector<std::unique_ptr<RenderChannel>>& processors,
                  const std::vector<AutomationPoint>& automation, int64_t* done) {
+    const size_t group = rendered.size() / processors.size();
     const int fileChannels = input.channels();
     const int outChannels = static_cast<int>(rendered.size());
     RenderProgress progress(input.frames(), input.sampleRate());
     AutomationCursor cursor(automation);
     const size_t block = static_cast<size_t>(blockSize);
     std::vector<float> fileIn(block * static_cast<size_t>(fileChannels)), fileOut(block * rendered.size());
-    std::vector<float> in(block), out(block);
+    std::vector<float> in(block * group), out(block * group);
+    std::vector<const float*> ins(group);
+    std::vector<float*> outs(group);
+    for (size_t k = 0; k < group; ++k) {
+        ins[k] = in.data() + k * block;
+        outs[k] = out.data() + k * block;
+    }
     std::string error;
     for (;;) {
         const int64_t count = input.read(fileIn.data(), blockSize);
         if (count <= 0) break;
         const std::vector<host::ParameterPoint> points = cursor.block(*done, static_cast<int32_t>(count));
-        for (size_t o = 0; o < rendered.size(); ++o) {
-            for (int64_t i = 0; i < count; ++i) in[i] = fileIn[i * fileChannels + rendered[o]];
-            if (!processors[o]->process(in.data(), out.data(), static_cast<int32_t>(count), points, &error))
+        for (size_t p = 0; p < processors.size(); ++p) {
+            for (size_t k = 0; k < group; ++k)
+                for (int64_t i = 0; i < count; ++i) in[k * block + i] = fileIn[i * fileChannels + rendered[p * group + k]];
+            if (!processors[p]->process(ins.data(), outs.data(), static_cast<int32_t>(count), points, &error))
                 return fail(error);
-            for (int64_t i = 0; i < count; ++i) fileOut[i * outChannels + o] = out[i];
+            for (size_t k = 0; k < group; ++k)
+                for (int64_t i = 0; i < count; ++i) fileOut[i * outChannels + p * group + k] = out[k * block + i];
         }
         if (!output.write(fileOut.data(), count, &error)) return fail(error);
         *done += count;
@@ -255,7 +276,7 @@ int renderCommand(const Arguments& arguments) {
     std::vector<int> rendered;
     if (const int code = selectChannels(options, input->channels(), &rendered); code != exitOk) return code;
 
-    const std::unique_ptr<RenderPlugin> plugin = formatOf(options.bundle).openForRender(options.bundle, &error);
+    const std::unique_ptr<RenderPlugin> plugin = formatOf(options.bundle).openForRender(options.bundle, options.plugin, &error);
     if (!plugin) return fail(error);
     std::vector<host::ParameterPoint> start;
     if (const int code = startingPoints(options, *plugin, &start); code != exitOk) return code;
@@ -263,7 +284,7 @@ int renderCommand(const Arguments& arguments) {
     if (const int code = loadAutomation(options, *plugin, &automation); code != exitOk) return code;
 
     std::vector<std::unique_ptr<RenderChannel>> processors;
-    if (const int code = startProcessors(*plugin, input->sampleRate(), options.block, start, rendered.size(),
+    if (const int code = startProcessors(options, *plugin, input->sampleRate(), options.block, start, rendered.size(),
                                          &processors);
         code != exitOk)
         return code;

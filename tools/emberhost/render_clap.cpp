@@ -28,8 +28,8 @@ public:
     // As a VST3 processor takes a block's points: per parameter, its first
     // point if it lies at offset 0, at the block's first frame; its last
     // point if it lies inside the block, after the block's last frame.
-    bool process(const float* input, float* output, int32_t count, const std::vector<host::ParameterPoint>& points,
-                 std::string* error) override {
+    bool process(const float* const* inputs, float* const* outputs, int32_t count,
+                 const std::vector<host::ParameterPoint>& points, std::string* error) override {
         const uint32_t frames = static_cast<uint32_t>(count);
         host::ClapInputEvents events;
         std::vector<clap_event_param_value> atEnd;
@@ -46,7 +46,10 @@ public:
                 atEnd.push_back(host::clapParamValue(frames, parameter.id, plainValue(parameter, last->value)));
         }
         for (const clap_event_param_value& event : atEnd) events.add(&event.header);
-        const clap_process_status status = plugin_->process(input, output, frames, &events);
+        const size_t channels = plugin_->inputPorts()[0].channels;
+        const clap_process_status status =
+            plugin_->process(std::vector<const float*>(inputs, inputs + channels),
+                             std::vector<float*>(outputs, outputs + channels), frames, &events);
         if (status == CLAP_PROCESS_ERROR) *error = "process answers an error";
         return status != CLAP_PROCESS_ERROR;
     }
@@ -60,17 +63,21 @@ private:
 // The module outlives every instance made from it.
 class ClapRenderPlugin : public RenderPlugin {
 public:
-    bool open(const std::string& path, std::string* error) {
+    bool open(const std::string& path, const std::string& pluginId, std::string* error) {
         module_ = host::ClapModule::load(path, error);
         if (!module_) return false;
+        pluginId_ = pluginId;
         host::ClapHost host;
-        const std::unique_ptr<host::ClapPlugin> probe = host::ClapPlugin::create(*module_, host, error);
+        const std::unique_ptr<host::ClapPlugin> probe = host::ClapPlugin::create(*module_, host, error, pluginId_);
         if (!probe) return false;
+        // One port a side, of one or two channels alike.
         if (probe->inputPorts().size() != 1 || probe->outputPorts().size() != 1 ||
-            probe->inputPorts()[0].channels != 1 || probe->outputPorts()[0].channels != 1) {
-            *error = path + ": not a mono effect";
+            probe->inputPorts()[0].channels != probe->outputPorts()[0].channels ||
+            probe->inputPorts()[0].channels < 1 || probe->inputPorts()[0].channels > 2) {
+            *error = path + ": not a mono or stereo effect";
             return false;
         }
+        channels_ = static_cast<int>(probe->inputPorts()[0].channels);
         for (const host::ClapParameter& p : probe->parameters()) parameters_.push_back({p.id, p.name, p.min, p.max});
         return true;
     }
@@ -84,7 +91,7 @@ public:
     std::unique_ptr<RenderChannel> start(int sampleRate, int32_t maxBlock, const std::vector<host::ParameterPoint>& start,
                                          std::string* error) const override {
         auto host = std::make_unique<host::ClapHost>();
-        std::unique_ptr<host::ClapPlugin> plugin = host::ClapPlugin::create(*module_, *host, error);
+        std::unique_ptr<host::ClapPlugin> plugin = host::ClapPlugin::create(*module_, *host, error, pluginId_);
         if (!plugin) return nullptr;
         host::ClapInputEvents values;
         for (const host::ParameterPoint& point : start)
@@ -100,12 +107,14 @@ public:
 
 private:
     std::unique_ptr<host::ClapModule> module_;
+    std::string pluginId_;  // empty for the library's first
 };
 
 }  // namespace
 
-std::unique_ptr<RenderPlugin> openClapForRender(const std::string& path, std::string* error) {
+std::unique_ptr<RenderPlugin> openClapForRender(const std::string& path, const std::string& pluginId,
+                                               std::string* error) {
     auto plugin = std::make_unique<ClapRenderPlugin>();
-    if (!plugin->open(path, error)) return nullptr;
+    if (!plugin->open(path, pluginId, error)) return nullptr;
     return plugin;
 }

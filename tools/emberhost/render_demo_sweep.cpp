@@ -1,7 +1,9 @@
 // emberhost demo-sweep: a decaying sine sweep to render through the plug-in.
 // An exponential sweep from 40 Hz up to 12 kHz (or below Nyquist) whose level
 // falls from almost full scale to about -27 dB, so one listen passes through
-// heavy saturation, soft saturation and clean gain at every pitch.
+// heavy saturation, soft saturation and clean gain at every pitch. With
+// --stereo the right channel plays the sweep backwards, so that the two
+// channels differ at every sample, as a stereo render's test needs.
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +20,7 @@
 
 namespace {
 
-const char* const usage = "usage: emberhost demo-sweep <output.wav> [--rate HZ] [--seconds S]\n";
+const char* const usage = "usage: emberhost demo-sweep <output.wav> [--rate HZ] [--seconds S] [--stereo]\n";
 
 bool parsePositive(const std::string& text, double* value) {
     char* end = nullptr;
@@ -45,9 +47,12 @@ std::vector<float> decayingSweep(double sampleRate, double seconds) {
 int demoSweepCommand(const Arguments& arguments) {
     std::string path;
     double rate = 48000, seconds = 8;
+    bool stereo = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        if ((a == "--rate" || a == "--seconds") && i + 1 < arguments.size()) {
+        if (a == "--stereo") {
+            stereo = true;
+        } else if ((a == "--rate" || a == "--seconds") && i + 1 < arguments.size()) {
             double value = 0;
             if (!parsePositive(arguments[++i], &value) || (a == "--rate" && value != std::floor(value))) {
                 std::fprintf(stderr, "emberhost demo-sweep: %s takes a positive %s\n%s", a.c_str(),
@@ -67,12 +72,19 @@ int demoSweepCommand(const Arguments& arguments) {
         return exitUsage;
     }
     std::string error;
-    std::unique_ptr<SoundFileWriter> file = SoundFileWriter::create(path, 1, static_cast<int>(rate), &error);
-    const std::vector<float> samples = decayingSweep(rate, seconds);
-    if (!file || !file->write(samples.data(), static_cast<int64_t>(samples.size()), &error) || !file->close(&error)) {
+    const int channels = stereo ? 2 : 1;
+    std::unique_ptr<SoundFileWriter> file = SoundFileWriter::create(path, channels, static_cast<int>(rate), &error);
+    const std::vector<float> sweep = decayingSweep(rate, seconds);
+    std::vector<float> samples(sweep.size() * channels);
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        samples[i * channels] = sweep[i];
+        if (stereo) samples[i * channels + 1] = sweep[sweep.size() - 1 - i];
+    }
+    const int64_t frames = static_cast<int64_t>(sweep.size());
+    if (!file || !file->write(samples.data(), frames, &error) || !file->close(&error)) {
         std::fprintf(stderr, "emberhost demo-sweep: %s\n", error.c_str());
         return exitFailure;
     }
-    std::printf("%s: %.1f s decaying sweep at %g Hz\n", path.c_str(), seconds, rate);
+    std::printf("%s: %.1f s decaying sweep at %g Hz%s\n", path.c_str(), seconds, rate, stereo ? ", stereo" : "");
     return exitOk;
 }

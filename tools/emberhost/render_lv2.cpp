@@ -1,7 +1,9 @@
 // emberhost render's LV2 side, through the host library's lilv wrapper: the
 // bundle's control inputs are the parameters (their port indices standing
 // in for IDs), mapped from normalized values with the Turtle's ranges as the
-// VST3 processor maps them, so both formats get the same plain values.
+// VST3 processor maps them, so both formats get the same plain values. The
+// audio ports of a side are the channels, in the order their port-group
+// designations give (left, right).
 
 #include <cstdint>
 #include <memory>
@@ -27,23 +29,26 @@ float plainValue(const Control& control, double normalized) {
 class Lv2Channel : public RenderChannel {
 public:
     Lv2Channel(std::unique_ptr<host::lv2::Instance> instance, const std::vector<Control>& controls,
-               std::vector<float> values, uint32_t inputPort, uint32_t outputPort)
+               std::vector<float> values, const std::vector<uint32_t>& inputPorts,
+               const std::vector<uint32_t>& outputPorts)
         : instance_(std::move(instance)), controls_(controls), values_(std::move(values)),
-          inputPort_(inputPort), outputPort_(outputPort) {}
+          inputPorts_(inputPorts), outputPorts_(outputPorts) {}
 
     // As a VST3 processor takes a block's points: per parameter, its first
     // point if it lies at offset 0 before the block, and its last point if
     // it lies inside the block after it (here: before the next block).
-    bool process(const float* input, float* output, int32_t count, const std::vector<host::ParameterPoint>& points,
-                 std::string*) override {
+    bool process(const float* const* inputs, float* const* outputs, int32_t count,
+                 const std::vector<host::ParameterPoint>& points, std::string*) override {
         for (size_t c = 0; c < controls_.size(); ++c) {
             const host::ParameterPoint* first = nullptr;
             for (const host::ParameterPoint& point : points)
                 if (point.id == controls_[c].port && !first) first = &point;
             if (first && first->offset == 0) values_[c] = plainValue(controls_[c], first->value);
         }
-        instance_->connect(inputPort_, const_cast<float*>(input));
-        instance_->connect(outputPort_, output);
+        for (size_t c = 0; c < inputPorts_.size(); ++c) {
+            instance_->connect(inputPorts_[c], const_cast<float*>(inputs[c]));
+            instance_->connect(outputPorts_[c], outputs[c]);
+        }
         instance_->run(static_cast<uint32_t>(count));
         for (size_t c = 0; c < controls_.size(); ++c) {
             const host::ParameterPoint* last = nullptr;
@@ -59,8 +64,10 @@ public:
     // values it finds there.
     void activate() {
         for (size_t c = 0; c < controls_.size(); ++c) instance_->connect(controls_[c].port, &values_[c]);
-        instance_->connect(inputPort_, &scratch_);
-        instance_->connect(outputPort_, &scratch_);
+        for (size_t c = 0; c < inputPorts_.size(); ++c) {
+            instance_->connect(inputPorts_[c], &scratch_);
+            instance_->connect(outputPorts_[c], &scratch_);
+        }
         instance_->activate();
     }
 
@@ -68,20 +75,21 @@ private:
     std::unique_ptr<host::lv2::Instance> instance_;
     const std::vector<Control>& controls_;
     std::vector<float> values_;
-    uint32_t inputPort_, outputPort_;
+    const std::vector<uint32_t>& inputPorts_;
+    const std::vector<uint32_t>& outputPorts_;
     float scratch_ = 0.0f;
 };
 
 class Lv2Plugin : public RenderPlugin {
 public:
-    bool open(const std::string& path, std::string* error) {
-        plugin_ = host::lv2::Plugin::load(path, error);
+    bool open(const std::string& path, const std::string& uri, std::string* error) {
+        plugin_ = host::lv2::Plugin::load(path, error, uri);
         if (!plugin_) return false;
-        int inputs = 0, outputs = 0;
+        for (const host::lv2::Port* port : plugin_->audioPorts(true)) inputPorts_.push_back(port->index);
+        for (const host::lv2::Port* port : plugin_->audioPorts(false)) outputPorts_.push_back(port->index);
         for (const host::lv2::Port& port : plugin_->ports()) {
             if (port.kind == host::lv2::Port::Kind::audio) {
-                (port.input ? inputPort_ : outputPort_) = port.index;
-                ++(port.input ? inputs : outputs);
+                continue;
             } else if (port.kind == host::lv2::Port::Kind::control && port.input) {
                 if (!port.minimum || !port.maximum || !port.defaultValue) {
                     *error = path + ": control port '" + port.symbol + "' has no range or default";
@@ -95,11 +103,12 @@ public:
                 return false;
             }
         }
-        if (inputs != 1 || outputs != 1) {
-            *error = path + ": not a mono effect (" + std::to_string(inputs) + " audio inputs, " +
-                     std::to_string(outputs) + " audio outputs)";
+        if (inputPorts_.size() != outputPorts_.size() || inputPorts_.empty() || inputPorts_.size() > 2) {
+            *error = path + ": not a mono or stereo effect (" + std::to_string(inputPorts_.size()) +
+                     " audio inputs, " + std::to_string(outputPorts_.size()) + " audio outputs)";
             return false;
         }
+        channels_ = static_cast<int>(inputPorts_.size());
         return true;
     }
 
@@ -118,8 +127,8 @@ public:
         for (const host::ParameterPoint& point : start)
             for (size_t c = 0; c < controls_.size(); ++c)
                 if (point.id == controls_[c].port) values[c] = plainValue(controls_[c], point.value);
-        auto channel = std::make_unique<Lv2Channel>(std::move(instance), controls_, std::move(values), inputPort_,
-                                                    outputPort_);
+        auto channel = std::make_unique<Lv2Channel>(std::move(instance), controls_, std::move(values), inputPorts_,
+                                                    outputPorts_);
         channel->activate();
         return channel;
     }
@@ -128,13 +137,14 @@ private:
     std::unique_ptr<host::lv2::Plugin> plugin_;
     std::vector<Control> controls_;
     std::vector<float> defaults_;
-    uint32_t inputPort_ = 0, outputPort_ = 0;
+    std::vector<uint32_t> inputPorts_, outputPorts_;  // channel order
 };
 
 }  // namespace
 
-std::unique_ptr<RenderPlugin> openLv2ForRender(const std::string& path, std::string* error) {
+std::unique_ptr<RenderPlugin> openLv2ForRender(const std::string& path, const std::string& pluginId,
+                                              std::string* error) {
     auto plugin = std::make_unique<Lv2Plugin>();
-    if (!plugin->open(path, error)) return nullptr;
+    if (!plugin->open(path, pluginId, error)) return nullptr;
     return plugin;
 }

@@ -18,14 +18,15 @@ struct RenderParameter {
     double min, max;  // plain values at normalized 0 and 1
 };
 
-// One mono processor.
+// One processor of the plug-in's channels (one for a mono plug-in).
 class RenderChannel {
 public:
     virtual ~RenderChannel() = default;
-    // One block of `count` samples, with the points inside it at their
-    // offsets as a VST3 host hands them over: a point at offset 0 takes
-    // effect at the start of the block, a later one from the next block on.
-    virtual bool process(const float* input, float* output, int32_t count,
+    // One block of `count` samples on each of the plug-in's channels, with
+    // the points inside it at their offsets as a VST3 host hands them over:
+    // a point at offset 0 takes effect at the start of the block, a later
+    // one from the next block on.
+    virtual bool process(const float* const* inputs, float* const* outputs, int32_t count,
                          const std::vector<host::ParameterPoint>& points, std::string* error) = 0;
 };
 
@@ -33,6 +34,8 @@ class RenderPlugin {
 public:
     virtual ~RenderPlugin() = default;
     const std::vector<RenderParameter>& parameters() const { return parameters_; }
+    // The channels one processor takes: 1 for a mono plug-in, 2 for a stereo one.
+    int channels() const { return channels_; }
     // The normalized value of a plain one, for a plain value in the range.
     virtual double normalized(const RenderParameter& parameter, double plain) const = 0;
     // A processor at `sampleRate`, for blocks of up to `maxBlock` samples,
@@ -44,4 +47,5 @@ public:
 
 protected:
     std::vector<RenderParameter> parameters_;
+    int channels_ = 1;
 };

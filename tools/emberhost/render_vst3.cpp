@@ -25,10 +25,10 @@ class Vst3Channel : public RenderChannel {
 public:
     explicit Vst3Channel(std::unique_ptr<host::Processor> processor) : processor_(std::move(processor)) {}
 
-    bool process(const float* input, float* output, int32_t count, const std::vector<host::ParameterPoint>& points,
-                 std::string* error) override {
+    bool process(const float* const* inputs, float* const* outputs, int32_t count,
+                 const std::vector<host::ParameterPoint>& points, std::string* error) override {
         host::ParameterChanges changes(points);
-        const tresult result = processor_->process(input, output, count, changes.changes());
+        const tresult result = processor_->process(inputs[0], outputs[0], count, changes.changes());
         if (result != kResultOk) *error = "process answers " + host::resultName(result);
         return result == kResultOk;
     }
@@ -120,7 +120,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RenderPlugin> openVst3ForRender(const std::string& path, std::string* error) {
+std::unique_ptr<RenderPlugin> openVst3ForRender(const std::string& path, const std::string& pluginId,
+                                               std::string* error) {
+    if (!pluginId.empty()) {
+        *error = "--plugin chooses among a CLAP library's or an LV2 bundle's plug-ins, not a VST3 bundle's";
+        return nullptr;
+    }
     auto plugin = std::make_unique<Vst3Plugin>();
     if (!plugin->open(path, error)) return nullptr;
     return plugin;
