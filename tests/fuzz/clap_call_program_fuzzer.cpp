@@ -155,7 +155,7 @@ private:
             if (inPlace) std::copy(input.begin(), input.end(), out);
             const clap_process_status status =
                 (side ? b_ : a_).plugin->process(inPlace ? out : input.data(), out, frames, &events);
-            FUZZ_CHECK(status == CLAP_PROCESS_CONTINUE, "process answered " + std::to_string(status));
+            FUZZ_CHECK(status == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET, "process answered " + std::to_string(status));
             FUZZ_CHECK(output.front() == guard && output.back() == guard, "written outside the buffer");
             if (!inPlace) FUZZ_CHECK(sameBits(input.data(), signal.data(), frames), "the input changed");
             for (uint32_t i = 0; i < frames; ++i) FUZZ_CHECK(std::isfinite(out[i]), "output " + std::to_string(out[i]));
