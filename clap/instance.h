@@ -22,6 +22,7 @@ struct ClapInstance {
     const clap_host_params* hostParams;  // the host's, or null; asked for at init
     LinkedEngine engine;
     float sampleRate;
+    uint32_t maxFrames;  // the longest block, as activate was told
     float values[kParameterCount];           // plain values in data order, the engine's targets
     float valuesPublished[kParameterCount];  // written by the owner of values, read by the main thread
     uint32_t publishedSequence;              // odd while valuesPublished is being written
@@ -57,9 +58,9 @@ bool clapInit(const clap_plugin* plugin);
 void clapDestroy(const clap_plugin* plugin);
 // Checks the rate as the VST3 set-up does (core/sample_rate.h) and refuses
 // one it refuses; otherwise takes over a state loaded meanwhile and starts
-// the engine settled on the current values, at that rate. The frame bounds
-// do not matter: any block length runs. False when not initialised or
-// already active. [main thread, inactive]
+// the engine settled on the current values, at that rate. Any block length
+// runs; the longest decides which blocks process may mark constant. False
+// when not initialised or already active. [main thread, inactive]
 bool clapActivate(const clap_plugin* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames);
 // Ends the activation; the values stay. [main thread, active]
 void clapDeactivate(const clap_plugin* plugin);
@@ -74,7 +75,8 @@ void clapReset(const clap_plugin* plugin);
 // frame; an event at frame 0 acts as a VST3 change at the block's start. A
 // block other than one mono 32-bit input and one mono 32-bit output, or any
 // block while inactive, gets silence in every output the host gave (its
-// events still taken). An output that is all exactly 0 is marked constant.
+// events still taken). An output that is all exactly 0 in a block of the
+// activation's longest length is marked constant.
 // ERROR only for a null record; CONTINUE_IF_NOT_QUIET otherwise.
 // [audio thread, processing]
 clap_process_status clapProcess(const clap_plugin* plugin, const clap_process* process);

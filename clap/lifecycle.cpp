@@ -26,11 +26,12 @@ void clapDestroy(const clap_plugin* plugin) {
     if (ClapInstance* instance = clapInstance(plugin)) free(instance);
 }
 
-bool clapActivate(const clap_plugin* plugin, double sampleRate, uint32_t, uint32_t) {
+bool clapActivate(const clap_plugin* plugin, double sampleRate, uint32_t, uint32_t maxFrames) {
     ClapInstance* instance = clapInstance(plugin);
     if (!instance || !instance->initialized || lockedFlag(&instance->active)) return false;
     if (!sampleRateIsUsable(sampleRate)) return false;
     instance->sampleRate = static_cast<float>(sampleRate);
+    instance->maxFrames = maxFrames;
     // No audio call runs while inactive; the lock only orders this against
     // the main thread's own earlier state calls.
     spinLockTake(&instance->lock);

@@ -31,14 +31,14 @@ std::unique_ptr<Instance> createInstance() {
     return instance;
 }
 
-std::unique_ptr<Instance> startSettled(double sampleRate, double gain, double bias) {
+std::unique_ptr<Instance> startSettled(double sampleRate, double gain, double bias, uint32_t maxFrames) {
     std::unique_ptr<Instance> instance = createInstance();
     if (!instance->plugin) return instance;
     host::ClapInputEvents values;
     values.addParamValue(0, gainId, gain);
     values.addParamValue(0, biasId, bias);
     instance->plugin->flush(values);
-    EXPECT_TRUE(instance->plugin->start(sampleRate, 8192));
+    EXPECT_TRUE(instance->plugin->start(sampleRate, maxFrames));
     return instance;
 }
 

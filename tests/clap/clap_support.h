@@ -34,9 +34,11 @@ struct Instance {
 // Created and initialised, inactive. Fails the test when the factory or
 // init refuses.
 std::unique_ptr<Instance> createInstance();
-// Activated at `sampleRate` and processing, settled on the given plain
-// values: they are flushed while inactive, so activation starts on them.
-std::unique_ptr<Instance> startSettled(double sampleRate, double gain = 1.0, double bias = 0.0);
+// Activated at `sampleRate` for blocks of up to `maxFrames` and processing,
+// settled on the given plain values: they are flushed while inactive, so
+// activation starts on them.
+std::unique_ptr<Instance> startSettled(double sampleRate, double gain = 1.0, double bias = 0.0,
+                                       uint32_t maxFrames = 8192);
 
 // A parameter change to a plain value, taking effect just before host
 // sample `sample`.

@@ -1,6 +1,8 @@
 // process answers CONTINUE_IF_NOT_QUIET and marks its output constant
-// exactly when the block's output is all 0: soon after the input falls
-// silent, but not while a glide over silence still sounds.
+// exactly when a block of the activation's longest length is all 0: soon
+// after the input falls silent, but not while a glide over silence still
+// sounds. Shorter blocks are never marked, as some hosts check a marked
+// channel over their whole buffer.
 
 #include <cstdint>
 #include <vector>
@@ -42,8 +44,9 @@ Block processBlock(host::ClapPlugin& plugin, const std::vector<float>& input, co
 
 constexpr uint32_t blockLength = 32;
 
-// Runs `blocks` blocks of silence, the first with `events`; answers the
-// blocks, checking the one rule on each: constant exactly when silent.
+// Runs `blocks` full-length blocks of silence, the first with `events`;
+// answers the blocks, checking the one rule on each: constant exactly when
+// silent.
 std::vector<Block> silence(host::ClapPlugin& plugin, int blocks, const host::ClapInputEvents& events) {
     const std::vector<float> zeros(blockLength, 0.0f);
     const host::ClapInputEvents none;
@@ -64,7 +67,7 @@ size_t quietFrom(const std::vector<Block>& blocks) {
 }
 
 TEST(ClapQuiet, MarksTheOutputConstantSoonAfterTheInputFallsSilent) {
-    std::unique_ptr<Instance> clap = startSettled(48000, 4.0, 0.5);
+    std::unique_ptr<Instance> clap = startSettled(48000, 4.0, 0.5, blockLength);
     const std::vector<float> loud = processor::noise(blockLength, 71, 0.8f);
     for (int b = 0; b < 8; ++b) {
         const Block playing = processBlock(*clap->plugin, loud, host::ClapInputEvents());
@@ -76,10 +79,15 @@ TEST(ClapQuiet, MarksTheOutputConstantSoonAfterTheInputFallsSilent) {
     // The resampler's and the curve's memory run out within a few blocks.
     EXPECT_GT(quietFrom(after), 0u) << "the tail was silent at once";
     EXPECT_LE(quietFrom(after) * blockLength, 256u);
+    // Silent too, but shorter than the longest block.
+    const Block shorter = processBlock(*clap->plugin, std::vector<float>(blockLength / 2, 0.0f), host::ClapInputEvents());
+    EXPECT_TRUE(shorter.silent);
+    EXPECT_EQ(shorter.constantMask, 0u);
+    EXPECT_EQ(shorter.status, CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
 }
 
 TEST(ClapQuiet, AGlideOverSilenceIsNotQuiet) {
-    std::unique_ptr<Instance> clap = startSettled(48000, 4.0, 0.0);
+    std::unique_ptr<Instance> clap = startSettled(48000, 4.0, 0.0, blockLength);
     const std::vector<Block> settled = silence(*clap->plugin, 16, host::ClapInputEvents());
     ASSERT_EQ(quietFrom(settled), 0u);
     host::ClapInputEvents biasChange;
