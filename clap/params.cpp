@@ -31,16 +31,15 @@ static bool paramsGetInfo(const clap_plugin* plugin, uint32_t index, clap_param_
     return true;
 }
 
-// The shared value: every event process took, once an edge has shared it,
-// and a loaded state at once. [main thread, initialized]
+// Every event process or flush took, from the edge after it on, and a
+// loaded state at once. [main thread, initialized]
 static bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* value) {
     ClapInstance* instance = clapInstance(plugin);
     const int32_t j = parameterDataPosition(id);
     if (!instance || j < 0 || !value) return false;
-    spinLockTake(&instance->lock);
-    const float shared = instance->valuesShared[j];
-    spinLockRelease(&instance->lock);
-    *value = static_cast<double>(shared);
+    float current[kParameterCount];
+    clapCurrentValues(instance, current);
+    *value = static_cast<double>(current[j]);
     return true;
 }
 
@@ -77,7 +76,7 @@ static bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char*
 
 // While active this is the audio thread between blocks: the events are
 // taken as at a block edge. While inactive it is the main thread, which
-// owns the values then and shares them at once.
+// owns the values then and publishes them at once.
 // [audio thread when active, main thread when inactive]
 static void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, const clap_output_events*) {
     ClapInstance* instance = clapInstance(plugin);
@@ -87,14 +86,14 @@ static void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, 
         clapExchangeAtEdge(instance);
     } else {
         spinLockTake(&instance->lock);
-        clapExchangeLocked(instance);
+        clapTakeLoadedState(instance);
     }
     const uint32_t count = in && in->size && in->get ? in->size(in) : 0;
     for (uint32_t i = 0; i < count; ++i) clapTakeEvent(instance, in->get(in, i));
     if (active) {
         clapExchangeAtEdge(instance);
     } else {
-        clapExchangeLocked(instance);
+        if (instance->valuesChanged) clapPublishValues(instance);
         spinLockRelease(&instance->lock);
     }
 }
