@@ -74,7 +74,8 @@ void clapReset(const clap_plugin* plugin);
 // frame; an event at frame 0 acts as a VST3 change at the block's start. A
 // block other than one mono 32-bit input and one mono 32-bit output, or any
 // block while inactive, gets silence in every output the host gave (its
-// events still taken). ERROR only for a null record; CONTINUE otherwise.
+// events still taken). An output that is all exactly 0 is marked constant.
+// ERROR only for a null record; CONTINUE_IF_NOT_QUIET otherwise.
 // [audio thread, processing]
 clap_process_status clapProcess(const clap_plugin* plugin, const clap_process* process);
 // The audio ports, params and state tables; null for any other id.

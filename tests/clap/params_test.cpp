@@ -173,7 +173,7 @@ TEST(ClapParams, EventsThatChangeNothingAreSkipped) {
         events.addParamValue(11, biasId, 1.75);
         events.nullEvents.insert(6);                                            // the last one reads as null
         events.sizeAnswer = 9;                                                  // more than there are
-        EXPECT_EQ(clap->plugin->process(input.data() + at, output.data() + at, 512, &events), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ(clap->plugin->process(input.data() + at, output.data() + at, 512, &events), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
     }
     EXPECT_TRUE(processor::bitsEqual(expected, output));
     EXPECT_EQ(clap->plugin->value(gainId), 2.0);
@@ -189,7 +189,7 @@ TEST(ClapParams, EventsOutOfOrderOrPastTheBlockStillAct) {
     events.addParamValue(200, gainId, 3.0);
     events.addParamValue(100, biasId, 0.5);   // before the one above
     events.addParamValue(900, gainId, 6.0);   // past the block
-    EXPECT_EQ(clap->plugin->process(block.data(), block.data(), 256, &events), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(clap->plugin->process(block.data(), block.data(), 256, &events), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
     EXPECT_EQ(clap->plugin->value(gainId), 6.0);
     EXPECT_EQ(clap->plugin->value(biasId), 0.5);
 }
