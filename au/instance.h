@@ -73,7 +73,7 @@ struct AuInstance {
     UInt32 shouldAllocate[2];               // by AuSide
     UInt32 maxFrames;
     UInt32 bypass;
-    UInt32 inPlace;
+    UInt32 inPlace;  // answered only: the engine runs in place whenever the caller's buffers are the input's
     AURenderCallbackStruct callback;    // the input callback, or a null proc
     AudioUnitConnection connection;     // the input connection, or a null source
     SInt32 presetNumber;

@@ -120,8 +120,9 @@ static OSStatus failed(AuInstance* instance, OSStatus status) {
 
 // The checks run in the order hosts and validators expect: arguments, then
 // the state, then the frame count, before any input is pulled. A buffer the
-// caller left null is handed back pointing at the unit's own (or, in place,
-// at the input); one it gave must hold the slice and is used as given.
+// caller left null is handed back pointing at the unit's own output buffer,
+// never at the input's, which may be the provider's; one it gave must hold
+// the slice and is used as given, also when it is the input's (in place).
 // [audio thread, initialized]
 OSStatus auRender(void* self, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp, UInt32 bus,
                   UInt32 frames, AudioBufferList* ioData) {
@@ -154,8 +155,7 @@ OSStatus auRender(void* self, AudioUnitRenderActionFlags* ioActionFlags, const A
     for (uint32_t c = 0; c < channels; ++c) {
         AudioBuffer& out = ioData->mBuffers[c];
         slice.inputs[c] = static_cast<const float*>(instance->input.mBuffers[c].mData);
-        if (!out.mData)
-            out.mData = instance->inPlace ? instance->input.mBuffers[c].mData : outputBuffer(instance, c);
+        if (!out.mData) out.mData = outputBuffer(instance, c);
         out.mNumberChannels = 1;
         out.mDataByteSize = bytes;
         slice.outputs[c] = static_cast<float*>(out.mData);
