@@ -101,10 +101,8 @@ static void process(AuInstance* instance, const Slice& slice, UInt32 frames) {
         const UInt32 at = change.offset < frames ? change.offset : frames;
         runTo(instance, slice, reached, at);
         if (at > reached) reached = at;
-        if (change.value != instance->engineValues[change.data]) {
-            instance->engineValues[change.data] = change.value;
+        if (parameterIntake(change.data, change.value, &instance->engineValues[change.data]))
             parameterToEngine(&instance->engine, change.data, change.value);
-        }
         __atomic_store_n(&instance->values[change.data], __builtin_bit_cast(uint32_t, change.value), __ATOMIC_RELEASE);
     }
     instance->scheduledCount = 0;
