@@ -22,7 +22,6 @@ inline constexpr OSType kAuManufacturer = auFourCC("Tnnr");
 // One published channel configuration: the same count in and out.
 struct AuVariant {
     uint32_t channels;
-    UInt32 layoutTag;  // the channel layout it carries
 };
 inline constexpr uint32_t kAuVariantCount = 2;
 extern const AuVariant auVariants[kAuVariantCount];  // mono, stereo
