@@ -15,8 +15,8 @@ const LV2_Descriptor lv2PluginDescriptor = {
 };
 
 // Index 0 is the plug-in; every other index ends the host's enumeration.
-// [any thread]
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+// LV2_SYMBOL_EXPORT gives the C linkage and the visibility. [any thread]
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     return index == 0 ? &lv2PluginDescriptor : nullptr;
 }
 
