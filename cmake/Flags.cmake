@@ -12,6 +12,10 @@ target_compile_options(emberdrive_module_flags INTERFACE
   -fvisibility=hidden -fvisibility-inlines-hidden
   -Wall -Wextra -Werror)
 target_include_directories(emberdrive_module_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# Every build type moves the module's debug information beside its bundle
+# (cmake/Reproducible.cmake), so every build type makes some; it does not
+# change the code.
+target_compile_options(emberdrive_module_flags INTERFACE -g)
 # GCC's aarch64 atomics otherwise call libgcc helpers that pick their
 # instructions in a static constructor; the plain ones work on every aarch64.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
