@@ -1,5 +1,6 @@
 # The modules of the other platforms, each built beside the native one when
 # its toolchain is installed.
+
 # A build that needs only the other platforms' modules, not their suites,
 # turns the suites off; the macOS suites run natively and stay.
 option(EMBERDRIVE_CROSS_SUITES "Build the Windows and aarch64 suites, run under Wine and qemu" ON)
@@ -25,9 +26,10 @@ endfunction()
 #
 # This source tree configured again into <folder> with
 # cmake/toolchains/<toolchain>.cmake and CMAKE_ARGS, and built by the
-# ExternalProject <target> in every build of this one: the inner build knows its own dependencies, so an edited source is
-# rebuilt. OUTPUTS, relative to <folder>, are the files of it that steps of
-# this build read; such a step names them through emberdrive_cross_outputs.
+# ExternalProject <target> in every build of this one: the inner build knows
+# its own dependencies, so an edited source is rebuilt. OUTPUTS, relative to
+# <folder>, are the files of it that this build uses; a step that reads
+# them names them through emberdrive_cross_outputs.
 include(ExternalProject)
 function(emberdrive_add_cross_build target folder toolchain)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "OUTPUTS;CMAKE_ARGS")
