@@ -3,14 +3,16 @@
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
 # The warnings of what is built outside the module: the host library, the
-# tools and the test programs' helpers. GCC 12 warns at -O3 that a string
-# literal put before a std::string may overlap it (-Wrestrict), a false
-# alarm from inside its own headers.
-set(EMBERDRIVE_HOST_WARNINGS -Wall -Wextra)
+# tools and the test programs' helpers, less the false alarms. GCC 12 warns
+# at -O3 that a string literal put before a std::string may overlap it
+# (-Wrestrict), from inside its own headers; GoogleTest's sources raise it
+# too (tests/CMakeLists.txt).
+set(EMBERDRIVE_FALSE_ALARMS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND EMBERDRIVE_HOST_WARNINGS -Wno-restrict)
+  set(EMBERDRIVE_FALSE_ALARMS -Wno-restrict)
 endif()
+set(EMBERDRIVE_HOST_WARNINGS -Wall -Wextra ${EMBERDRIVE_FALSE_ALARMS})
 
 # Flags for the sources that end up in the plug-in module: a freestanding
 # compiler, no C++ runtime, nothing exported unless marked.
