@@ -10,17 +10,20 @@ namespace bench {
     std::exit(1);
 }
 
-ClapInstance::ClapInstance(const host::ClapModule& module, double sampleRate, double gain, double bias) {
+ClapInstance::ClapInstance(const host::ClapModule& module, double sampleRate, double gain, double bias,
+                           const std::string& pluginId, uint32_t channels)
+    : channels_(channels) {
+    if (channels < 1 || channels > 2) fail("the benchmark drives one or two channels");
     std::string error;
-    plugin_ = host::ClapPlugin::create(module, host_, &error);
+    plugin_ = host::ClapPlugin::create(module, host_, &error, pluginId);
     if (!plugin_) fail(error);
     host::ClapInputEvents values;
     values.addParamValue(0, 0x686af6ff, gain);
     values.addParamValue(0, 0x03b15d59, bias);
     plugin_->flush(values);
     if (!plugin_->start(sampleRate, 4096)) fail("the CLAP instance does not start");
-    input_ = {&inputChannel_, nullptr, 1, 0, 0};
-    output_ = {&outputChannel_, nullptr, 1, 0, 0};
+    input_ = {inputChannels_, nullptr, channels, 0, 0};
+    output_ = {outputChannels_, nullptr, channels, 0, 0};
     process_.steady_time = -1;
     process_.audio_inputs = &input_;
     process_.audio_outputs = &output_;
@@ -44,9 +47,11 @@ const clap_event_header* ClapInstance::get(const clap_input_events* list, uint32
     return index == 0 && self->changed_ ? &self->change_.header : nullptr;
 }
 
-void ClapInstance::process(const float* input, float* output, uint32_t frames) {
-    inputChannel_ = const_cast<float*>(input);
-    outputChannel_ = output;
+void ClapInstance::process(const float* const* input, float* const* output, uint32_t frames) {
+    for (uint32_t c = 0; c < channels_; ++c) {
+        inputChannels_[c] = const_cast<float*>(input[c]);
+        outputChannels_[c] = output[c];
+    }
     process_.frames_count = frames;
     plugin_->process(process_);
 }

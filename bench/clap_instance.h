@@ -14,15 +14,20 @@ namespace bench {
 
 class ClapInstance {
 public:
-    // Settled on `gain` and `bias` (plain values) at `sampleRate`; stops the
-    // program with a message when the module or the instance refuses.
-    ClapInstance(const host::ClapModule& module, double sampleRate, double gain, double bias);
+    // The plug-in `pluginId` (the module's first when empty), settled on
+    // `gain` and `bias` (plain values) at `sampleRate`, with one port of
+    // `channels` on each side; stops the program with a message when the
+    // module or the instance refuses.
+    ClapInstance(const host::ClapModule& module, double sampleRate, double gain, double bias,
+                 const std::string& pluginId = "", uint32_t channels = 1);
 
     // A PARAM_VALUE of `id` at frame 0 with the next block, or none.
     void setChange(clap_id id, double plain);
     void clearChange() { changed_ = false; }
 
-    void process(const float* input, float* output, uint32_t frames);
+    // One block: input[c] into output[c] for each channel.
+    void process(const float* const* input, float* const* output, uint32_t frames);
+    void process(const float* input, float* output, uint32_t frames) { process(&input, &output, frames); }
 
 private:
     static uint32_t size(const clap_input_events* list);
@@ -35,8 +40,9 @@ private:
     bool changed_ = false;
     clap_input_events in_{this, size, get};
     clap_output_events out_{this, push};
-    float* inputChannel_ = nullptr;
-    float* outputChannel_ = nullptr;
+    uint32_t channels_ = 1;
+    float* inputChannels_[2] = {};
+    float* outputChannels_[2] = {};
     clap_audio_buffer input_{}, output_{};
     clap_process process_{};
 };

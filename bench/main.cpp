@@ -1,16 +1,20 @@
 // emberdrive's benchmark: what the engine and process() cost per host
 // sample, against the limit that the down-sampler's recursion sets.
 //
-// A bit-exact engine cannot beat that recursion: ten dependent float
-// operations per host sample. The tool measures one dependent add on the
-// same pinned core in the same run and prints every figure also as a ratio
-// to ten of them, so the table reads the same on any machine.
+// A bit-exact engine cannot beat that recursion: per host sample it waits
+// on eight dependent float adds and two dependent multiplies. The tool
+// measures one dependent add and one dependent multiply on the same pinned
+// core in the same run and prints every figure also as a ratio to that
+// bound, so the table reads the same on any machine (on some processors a
+// multiply takes half as long again as an add).
 //
-//   emberdrive-bench [--cpu N] [--runs N] [--seconds S] [--clap CLAP] [BUNDLE]
+//   emberdrive-bench [--cpu N] [--runs N] [--seconds S] [--clap CLAP]
+//                    [--stereo STEREO-BUNDLE] [BUNDLE]
 //
 // --cpu pins the thread to a core; --runs is the number of rounds, each of
 // which runs every row once; --seconds is the length of the noise signal;
-// --clap names the CLAP module whose rows stand beside the VST3 ones.
+// --clap names the CLAP module whose rows stand beside the VST3 ones, and
+// --stereo the stereo VST3 bundle of the stereo rows.
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +27,7 @@
 
 #include "dsp/engine.h"
 #include "dsp/engine_staged.h"
+#include "dsp/linked_engine.h"
 #include "clap_instance.h"
 #include "host/module.h"
 #include "host/point_changes.h"
@@ -50,6 +55,11 @@ struct Options {
     double seconds = 2.0;
     std::string bundle = EMBERDRIVE_BENCH_BUNDLE;
     std::string clap = EMBERDRIVE_BENCH_CLAP;
+#ifdef EMBERDRIVE_BENCH_STEREO_BUNDLE
+    std::string stereoBundle = EMBERDRIVE_BENCH_STEREO_BUNDLE;
+#else
+    std::string stereoBundle;
+#endif
 };
 
 // Full-scale pseudo-random input, so the saturator sees both of its branches.
@@ -85,10 +95,12 @@ double gainFor(Automation a, uint64_t block, uint64_t blocks) {
 }
 
 // One processor of the module, started the way a host starts it, with Gain
-// 4 and Bias 0.5 settled, and the block record a real-time host reuses.
+// 4 and Bias 0.5 settled, and the block record a real-time host reuses: one
+// bus of `channels` on each side.
 class Instance {
 public:
-    explicit Instance(const host::PluginFactory& factory, const Tuid& cid) {
+    explicit Instance(const host::PluginFactory& factory, const Tuid& cid, int32_t channels = 1)
+        : channels_(channels) {
         std::string error;
         processor_ = host::Processor::create(factory, cid, &error);
         if (!processor_) fail(error);
@@ -98,15 +110,19 @@ public:
         if (processor_->start(setup) != kResultOk) fail("the processor does not start");
         if (processor_->settleOn({{gainId, 0, gainFour}, {biasId, 0, biasHalf}}) != kResultOk)
             fail("the processor does not settle on Gain 4 and Bias 0.5");
-        input_ = {1, 0, {&inputChannel_}};
-        output_ = {1, 0, {&outputChannel_}};
+        input_ = {channels, 0, {inputChannels_}};
+        output_ = {channels, 0, {outputChannels_}};
     }
 
     host::PointChanges& changes() { return changes_; }
 
-    void process(const float* input, float* output, int32_t samples) {
-        inputChannel_ = const_cast<float*>(input);
-        outputChannel_ = output;
+    void process(const float* input, float* output, int32_t samples) { process(&input, &output, samples); }
+    // input[c] into output[c] for each channel.
+    void process(const float* const* input, float* const* output, int32_t samples) {
+        for (int32_t c = 0; c < channels_; ++c) {
+            inputChannels_[c] = const_cast<float*>(input[c]);
+            outputChannels_[c] = output[c];
+        }
         data_.numSamples = samples;
         data_.numInputs = samples > 0 ? 1 : 0;
         data_.numOutputs = samples > 0 ? 1 : 0;
@@ -124,8 +140,9 @@ private:
 
     std::unique_ptr<host::Processor> processor_;
     host::PointChanges changes_;
-    float* inputChannel_ = nullptr;
-    float* outputChannel_ = nullptr;
+    int32_t channels_;
+    float* inputChannels_[2] = {};
+    float* outputChannels_[2] = {};
     AudioBusBuffers input_{}, output_{};
     ProcessData data_{};
 };
@@ -158,10 +175,10 @@ public:
         gainPort_ = plugin.port("gain")->index;
         instance_->connect(gainPort_, &gain_);
         instance_->connect(plugin.port("bias")->index, &bias_);
-        inputPort_ = plugin.port("in")->index;
-        outputPort_ = plugin.port("out")->index;
-        instance_->connect(inputPort_, &gain_);
-        instance_->connect(outputPort_, &scratch_);
+        for (const host::lv2::Port* port : plugin.audioPorts(true)) inputPorts_.push_back(port->index);
+        for (const host::lv2::Port* port : plugin.audioPorts(false)) outputPorts_.push_back(port->index);
+        for (uint32_t port : inputPorts_) instance_->connect(port, &scratch_);
+        for (uint32_t port : outputPorts_) instance_->connect(port, &scratch_);
         instance_->activate();
         descriptor_ = instance_->descriptor();
         handle_ = instance_->handle();
@@ -169,9 +186,12 @@ public:
 
     void setGain(double normalized) { gain_ = static_cast<float>(0.1 + 9.9 * normalized); }
 
-    void run(const float* input, float* output, uint32_t samples) {
-        descriptor_->connect_port(handle_, inputPort_, const_cast<float*>(input));
-        descriptor_->connect_port(handle_, outputPort_, output);
+    void run(const float* input, float* output, uint32_t samples) { run(&input, &output, samples); }
+    // input[c] into output[c] for each of the plug-in's channels.
+    void run(const float* const* input, float* const* output, uint32_t samples) {
+        for (size_t c = 0; c < inputPorts_.size(); ++c)
+            descriptor_->connect_port(handle_, inputPorts_[c], const_cast<float*>(input[c]));
+        for (size_t c = 0; c < outputPorts_.size(); ++c) descriptor_->connect_port(handle_, outputPorts_[c], output[c]);
         descriptor_->run(handle_, samples);
     }
 
@@ -179,7 +199,8 @@ private:
     std::unique_ptr<host::lv2::Instance> instance_;
     const LV2_Descriptor* descriptor_ = nullptr;
     void* handle_ = nullptr;
-    uint32_t gainPort_ = 0, inputPort_ = 0, outputPort_ = 0;
+    uint32_t gainPort_ = 0;
+    std::vector<uint32_t> inputPorts_, outputPorts_;
     float gain_ = 4.0f, bias_ = 0.5f, scratch_ = 0.0f;
 };
 
@@ -210,6 +231,16 @@ void runEngine(EngineProcess process, Engine& engine, const std::vector<float>& 
     }
 }
 
+LinkedEngine settledLinkedEngine(uint32_t channels) {
+    LinkedEngine engine;
+    linkedEngineInitialize(&engine, channels);
+    linkedEngineSetParameter(&engine, 0, 4.0f);
+    linkedEngineSetParameter(&engine, 1, 0.5f);
+    linkedEngineSetSampleRate(&engine, static_cast<float>(sampleRate));
+    linkedEngineReset(&engine);
+    return engine;
+}
+
 // The same with several engines, one block each in turn: consecutive calls
 // then share no data, so a core that could overlap one call's tail with the
 // next call's start would show it here.
@@ -228,6 +259,29 @@ Engine settledEngine() {
     engineSetSampleRate(&engine, static_cast<float>(sampleRate));
     engineReset(&engine);
     return engine;
+}
+
+// The signals of the stereo rows: the noise on the left, the same noise
+// backwards on the right, so that the two channels differ at every sample.
+struct StereoSignal {
+    std::vector<float> input[2], output[2];
+};
+
+// The signal through `process(inputs, outputs, frames)` in blocks of
+// `block`, on the first `channels` channels, with `change(normalized Gain)`
+// before every block unless settled and `settle()` at the end.
+template <class Process, class Change, class Settle>
+void runChannels(StereoSignal& s, uint32_t block, Automation automation, Process process, Change change,
+                 Settle settle) {
+    const uint64_t blocks = s.input[0].size() / block;
+    for (uint64_t b = 0; b < blocks; ++b) {
+        if (automation != Automation::settled) change(gainFor(automation, b, blocks));
+        const size_t at = b * block;
+        const float* in[2] = {s.input[0].data() + at, s.input[1].data() + at};
+        float* out[2] = {s.output[0].data() + at, s.output[1].data() + at};
+        process(in, out, block);
+    }
+    settle();
 }
 
 // Every measured row runs once per round, all rows in turn, and keeps its
@@ -256,6 +310,7 @@ public:
     void run(int rounds) {
         for (int round = 0; round < rounds; ++round) {
             addNs_ = std::min(addNs_, bench::dependentAddNs(1));
+            multiplyNs_ = std::min(multiplyNs_, bench::dependentMultiplyNs(1));
             for (Row& row : rows_)
                 if (row.once) row.value = std::min(row.value, row.once());
         }
@@ -264,13 +319,13 @@ public:
     }
 
     void print() const {
-        std::printf("one dependent float add: %.3f ns (fastest of the run); limit, 10 adds per host sample: "
-                    "%.2f ns\n\n",
-                    addNs_, 10.0 * addNs_);
+        std::printf("one dependent float add: %.3f ns, one dependent multiply: %.3f ns (fastest of the run);\n"
+                    "limit, 8 adds and 2 multiplies per host sample: %.2f ns\n\n",
+                    addNs_, multiplyNs_, limit());
         std::printf("%-46s %12s %10s\n", "case", "value", "x limit");
         for (const Row& row : rows_) {
             if (row.againstLimit)
-                std::printf("%-46s %9.2f ns %10.2f\n", row.label.c_str(), row.value, row.value / (10.0 * addNs_));
+                std::printf("%-46s %9.2f ns %10.2f\n", row.label.c_str(), row.value, row.value / limit());
             else
                 std::printf("%-46s %9.2f %-2s\n", row.label.c_str(), row.value, row.unit);
         }
@@ -290,7 +345,11 @@ private:
         return rows_.size() - 1;
     }
 
+    // The down-sampler's chain per host sample.
+    double limit() const { return 8.0 * addNs_ + 2.0 * multiplyNs_; }
+
     double addNs_ = 1e300;
+    double multiplyNs_ = 1e300;
     std::vector<Row> rows_;
 };
 
@@ -312,8 +371,11 @@ Options parse(int argc, char** argv) {
         else if (arg == "--runs") o.runs = std::max(1, std::atoi(value()));
         else if (arg == "--seconds") o.seconds = std::max(0.1, std::atof(value()));
         else if (arg == "--clap") o.clap = value();
+        else if (arg == "--stereo") o.stereoBundle = value();
         else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: emberdrive-bench [--cpu N] [--runs N] [--seconds S] [--clap CLAP] [BUNDLE]\n");
+            std::fprintf(stderr,
+                         "usage: emberdrive-bench [--cpu N] [--runs N] [--seconds S] [--clap CLAP] "
+                         "[--stereo STEREO-BUNDLE] [BUNDLE]\n");
             std::exit(2);
         } else o.bundle = arg;
     }
@@ -348,7 +410,8 @@ int main(int argc, char** argv) {
     const double samples = static_cast<double>(length);
 
     std::printf("%zu samples of noise at 48 kHz, Gain 4, Bias 0.5, best of %d rounds;\n", length, options.runs);
-    std::printf("the host thread flushes subnormals to zero, as DAWs' audio threads do, unless a row says not\n\n");
+    std::printf("the host thread flushes subnormals to zero, as DAWs' audio threads do, unless a row says not;\n");
+    std::printf("a stereo row is per frame (a sample of each channel), against a mono row per sample\n\n");
     Table table;
     const unsigned int hostMode = __builtin_ia32_stmxcsr();
     const unsigned int flushing = hostMode | 0x8040u, notFlushing = hostMode & ~0x8040u;
@@ -457,6 +520,98 @@ int main(int argc, char** argv) {
         }
     }
 #endif
+
+    // Stereo against mono in every format, at block 512, settled and with a
+    // change of Gain at the start of every block: a stereo frame against a
+    // mono sample, each channel's chain filling the other's waits.
+    StereoSignal stereo;
+    stereo.input[0] = input;
+    stereo.input[1].assign(input.rbegin(), input.rend());
+    stereo.output[0].resize(length);
+    stereo.output[1].resize(length);
+    constexpr uint32_t stereoBlock = 512;
+    // A mono and a stereo row per automation, and their ratio; `row(channels,
+    // automation)` gives the function that runs the whole signal once.
+    auto stereoRows = [&](const std::string& format, auto row) {
+        for (const Automation automation : {Automation::settled, Automation::ramp}) {
+            size_t rows[2];
+            for (const uint32_t channels : {1u, 2u}) {
+                std::function<void()> run = row(channels, automation);
+                rows[channels - 1] = table.perSample(
+                    format + (channels == 2 ? " stereo " : " mono ") + name(automation) + ", block 512",
+                    [run, samples] { return timeOnce(run) / samples; });
+            }
+            table.derived(format + " stereo against mono, " + name(automation), "x",
+                          [&, rows] { return table.value(rows[1]) / table.value(rows[0]); });
+        }
+    };
+    std::unique_ptr<host::Module> stereoModule;
+    std::unique_ptr<host::PluginFactory> stereoFactory;
+    if (!options.stereoBundle.empty()) {
+        stereoModule = host::Module::load(options.stereoBundle, &error);
+        if (!stereoModule) {
+            std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
+            return 1;
+        }
+        stereoFactory = std::make_unique<host::PluginFactory>(stereoModule->factory());
+        const Tuid stereoCid = processorClass(*stereoFactory);
+        stereoRows("VST3", [&](uint32_t channels, Automation automation) -> std::function<void()> {
+            instances.push_back(channels == 2 ? std::make_unique<Instance>(*stereoFactory, stereoCid, 2)
+                                              : std::make_unique<Instance>(factory, cid, 1));
+            Instance* it = instances.back().get();
+            return [&, it, automation] {
+                runChannels(
+                    stereo, stereoBlock, automation,
+                    [it](const float* const* in, float* const* out, uint32_t frames) {
+                        it->process(in, out, static_cast<int32_t>(frames));
+                    },
+                    [it](double gain) { it->changes().set(gainId, 0, gain); }, [it] { it->changes().clear(); });
+            };
+        });
+    }
+    stereoRows("CLAP", [&](uint32_t channels, Automation automation) -> std::function<void()> {
+        clapInstances.push_back(std::make_unique<bench::ClapInstance>(
+            *clapModule, sampleRate, 4.0, 0.5, channels == 2 ? "com.tennor.emberdrive.stereo" : "", channels));
+        bench::ClapInstance* it = clapInstances.back().get();
+        return [&, it, automation] {
+            runChannels(
+                stereo, stereoBlock, automation,
+                [it](const float* const* in, float* const* out, uint32_t frames) { it->process(in, out, frames); },
+                [it](double gain) { it->setChange(gainId, 0.1 + 9.9 * gain); }, [it] { it->clearChange(); });
+        };
+    });
+#if EMBERDRIVE_BENCH_LV2
+    const std::unique_ptr<host::lv2::Plugin> lv2Stereo = host::lv2::Plugin::load(
+        EMBERDRIVE_BENCH_LV2_BUNDLE, &error, "https://tennor.example/plugins/emberdrive-stereo");
+    if (!lv2Stereo) {
+        std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
+        return 1;
+    }
+    stereoRows("LV2", [&](uint32_t channels, Automation automation) -> std::function<void()> {
+        lv2Instances.push_back(std::make_unique<Lv2Instance>(channels == 2 ? *lv2Stereo : *lv2));
+        Lv2Instance* it = lv2Instances.back().get();
+        return [&, it, automation] {
+            runChannels(
+                stereo, stereoBlock, automation,
+                [it](const float* const* in, float* const* out, uint32_t frames) { it->run(in, out, frames); },
+                [it](double gain) { it->setGain(gain); }, [it] { it->setGain(gainFour); });
+        };
+    });
+#endif
+    std::vector<std::unique_ptr<LinkedEngine>> linkedEngines;
+    stereoRows("engine", [&](uint32_t channels, Automation automation) -> std::function<void()> {
+        linkedEngines.push_back(std::make_unique<LinkedEngine>(settledLinkedEngine(channels)));
+        LinkedEngine* it = linkedEngines.back().get();
+        return [&, it, automation] {
+            runChannels(
+                stereo, stereoBlock, automation,
+                [it](const float* const* in, float* const* out, uint32_t frames) {
+                    linkedEngineProcess(it, in, out, frames);
+                },
+                [it](double gain) { linkedEngineSetParameter(it, 0, static_cast<float>(0.1 + 9.9 * gain)); },
+                [] {});
+        };
+    });
 
     // The engine alone: fused, in the build engineProcess chooses here and in
     // the x86-64 baseline build, and stage by stage.

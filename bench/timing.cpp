@@ -41,7 +41,26 @@ namespace {
     return x;
 }
 
+// The same for multiplies by 1, which leave the value as it is.
+[[gnu::noinline]] float multiplyChain(float x, float factor, uint64_t iterations) {
+    for (uint64_t i = 0; i < iterations; ++i) {
+        x = x * factor; x = x * factor; x = x * factor; x = x * factor;
+        x = x * factor; x = x * factor; x = x * factor; x = x * factor;
+        x = x * factor; x = x * factor; x = x * factor; x = x * factor;
+        x = x * factor; x = x * factor; x = x * factor; x = x * factor;
+    }
+    return x;
+}
+
 }  // namespace
+
+double dependentMultiplyNs(int runs) {
+    constexpr uint64_t iterations = 1u << 20;
+    volatile float sink = 1.0f;
+    volatile float factor = 1.0f;
+    const double ns = bestOfNs(runs, [&] { sink = multiplyChain(sink, factor, iterations); });
+    return ns / (16.0 * iterations);
+}
 
 double dependentAddNs(int runs) {
     constexpr uint64_t iterations = 1u << 20;

@@ -17,5 +17,7 @@ double bestOfNs(int runs, const std::function<void()>& work);
 // Latency of one single-precision add whose input is the previous add's
 // result, in nanoseconds: the unit of the engine's dependency chain.
 double dependentAddNs(int runs);
+// The same for a single-precision multiply.
+double dependentMultiplyNs(int runs);
 
 }  // namespace bench

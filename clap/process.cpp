@@ -39,6 +39,15 @@ __attribute__((noinline, cold)) static void writeSilence(const clap_process* pro
     }
 }
 
+// Whether every sample is exactly 0 (-0 too). Playing audio leaves at its
+// first sample; only a silent block is looked at to its end, and a plain
+// loop over it costs next to nothing beside the engine's work.
+static bool allZero(const float* samples, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (samples[i] != 0.0f) return false;
+    return true;
+}
+
 // The engine from frame `from` to frame `to` on every channel, when the
 // block runs it.
 static void runTo(ClapInstance* instance, float* const* input, float* const* output, uint32_t from, uint32_t to) {
@@ -81,12 +90,23 @@ clap_process_status clapProcess(const clap_plugin* plugin, const clap_process* p
         clapTakeEvent(instance, event);
     }
     runTo(instance, input, output, reached, frames);
-    if (runs)
-        process->audio_outputs[0].constant_mask = 0;
-    else
+    // A silent output channel is marked constant, and the host may stop sending
+    // blocks while the input is quiet too: the engine then has nothing left
+    // to say (its tail and any glide over silence give samples other than 0).
+    // Only a block of the full length set at activation is marked: some
+    // hosts (clap-validator's fuzzer among them) check a marked channel over
+    // their whole buffer, past the block's frames, where older samples lie.
+    if (runs) {
+        uint64_t silent = 0;
+        if (frames == instance->maxFrames)
+            for (uint32_t c = 0; c < channels; ++c)
+                if (allZero(output[c], frames)) silent |= uint64_t{1} << c;
+        process->audio_outputs[0].constant_mask = silent;
+    } else {
         writeSilence(process);
+    }
 
     clapExchangeAtEdge(instance);
     restoreFloatMode(hostMode);
-    return CLAP_PROCESS_CONTINUE;
+    return CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
 }

@@ -13,8 +13,10 @@ endif()
 
 find_program(EMBERDRIVE_QEMU_AARCH64 qemu-aarch64)
 set(aarch64_tests OFF)
-if(EMBERDRIVE_BUILD_TESTS AND EMBERDRIVE_QEMU_AARCH64 AND EXISTS ${EMBERDRIVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
+if(EMBERDRIVE_BUILD_TESTS AND EMBERDRIVE_CROSS_SUITES AND EMBERDRIVE_QEMU_AARCH64 AND EXISTS ${EMBERDRIVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(aarch64_tests ON)
+elseif(EMBERDRIVE_BUILD_TESTS AND NOT EMBERDRIVE_CROSS_SUITES)
+  message(STATUS "aarch64 tests: not built (EMBERDRIVE_CROSS_SUITES is OFF)")
 elseif(EMBERDRIVE_BUILD_TESTS)
   message(STATUS "aarch64 tests: not built (they need qemu-aarch64 and GoogleTest's sources in "
     "${EMBERDRIVE_GOOGLETEST_SOURCE}; Debian packages qemu-user and googletest)")
@@ -33,41 +35,33 @@ if(EMBERDRIVE_AARCH64_MACOS_SUITES AND aarch64_tests AND DEFINED EMBERDRIVE_MACO
     -DEMBERDRIVE_MACOS_STEREO_BUNDLE=${EMBERDRIVE_MACOS_STEREO_BUNDLE})
 endif()
 
-include(ExternalProject)
 set(aarch64_dir ${CMAKE_BINARY_DIR}/aarch64)
-set(aarch64_module Contents/aarch64-linux/emberdrive.so)
-set(aarch64_stereo_module Contents/aarch64-linux/emberdrive-stereo.so)
-ExternalProject_Add(emberdrive_aarch64
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${aarch64_dir}
-  PREFIX ${CMAKE_BINARY_DIR}/aarch64-project
-  CMAKE_GENERATOR ${CMAKE_GENERATOR}
+# What the aarch64 build makes that goes into this build's bundles, beside
+# the x86-64 module: paths relative to either build's folder. Another bundle
+# that holds both processors' modules joins with its path here.
+set(aarch64_in_bundles emberdrive.vst3/Contents/aarch64-linux/emberdrive.so
+  emberdrive-stereo.vst3/Contents/aarch64-linux/emberdrive-stereo.so)
+emberdrive_add_cross_build(emberdrive_aarch64 ${aarch64_dir} linux-aarch64
+  OUTPUTS ${aarch64_in_bundles}
   CMAKE_ARGS
-    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/linux-aarch64.cmake
-    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DEMBERDRIVE_HOST_SIDE=${aarch64_tests}
     -DEMBERDRIVE_TOOLS=OFF
-    -DEMBERDRIVE_CROSS=OFF
     -DEMBERDRIVE_PROBE_MODULE=${EMBERDRIVE_BUILD_TESTS}
     -DEMBERDRIVE_GOOGLETEST_SOURCE=${EMBERDRIVE_GOOGLETEST_SOURCE}
-    ${aarch64_macos_args}
-  # The inner build knows its own dependencies; run it every time so that an
-  # edited source is rebuilt.
-  BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${aarch64_dir}/emberdrive.vst3/${aarch64_module}
-                   ${aarch64_dir}/emberdrive-stereo.vst3/${aarch64_stereo_module}
-  INSTALL_COMMAND "")
+    ${aarch64_macos_args})
 if(TARGET emberdrive_macos)
   add_dependencies(emberdrive_aarch64 emberdrive_macos)
 endif()
 
 # The shipped bundles hold both processors' modules.
+set(copies "")
+foreach(path IN LISTS aarch64_in_bundles)
+  list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aarch64_dir}/${path} ${CMAKE_BINARY_DIR}/${path})
+endforeach()
+emberdrive_cross_outputs(aarch64_outputs emberdrive_aarch64)
 add_custom_target(emberdrive_aarch64_in_bundle ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aarch64_dir}/emberdrive.vst3/${aarch64_module}
-          ${EMBERDRIVE_BUNDLE_DIR}/${aarch64_module}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aarch64_dir}/emberdrive-stereo.vst3/${aarch64_stereo_module}
-          ${EMBERDRIVE_STEREO_BUNDLE_DIR}/${aarch64_stereo_module}
-  DEPENDS emberdrive_aarch64 emberdrive emberdrive_stereo
+  ${copies}
+  DEPENDS ${aarch64_outputs} emberdrive emberdrive_stereo
   COMMENT "Putting the aarch64 modules into the bundles"
   VERBATIM)
 

@@ -13,7 +13,6 @@ if(NOT EMBERDRIVE_MACOS_CLANG OR NOT EMBERDRIVE_MACOS_LD64 OR NOT EMBERDRIVE_LLV
   return()
 endif()
 
-include(ExternalProject)
 set(macos_dir ${CMAKE_BINARY_DIR}/macos)
 set(macos_architectures x86_64 arm64)
 set(EMBERDRIVE_MACOS_BUNDLE ${macos_dir}/emberdrive.vst3 CACHE INTERNAL "The macOS module's bundle")
@@ -34,7 +33,9 @@ set(macos_universal
   emberdrive-stereo.vst3 Contents/MacOS/emberdrive-stereo
   debug/emberdrive-stereo.dSYM Contents/Resources/DWARF/emberdrive-stereo
   emberdrive.clap Contents/MacOS/emberdrive
-  debug/clap/emberdrive.dSYM Contents/Resources/DWARF/emberdrive)
+  debug/clap/emberdrive.dSYM Contents/Resources/DWARF/emberdrive
+  emberdrive.component Contents/MacOS/emberdrive
+  debug/au/emberdrive.dSYM Contents/Resources/DWARF/emberdrive)
 if(EMBERDRIVE_BUILD_TESTS)
   list(APPEND macos_universal probe/emberdrive.vst3 Contents/MacOS/emberdrive)
 endif()
@@ -51,32 +52,21 @@ foreach(i RANGE 0 ${last} 2)
 endforeach()
 
 set(slice_dirs "")
-set(slice_files "")
+set(slices "")
 foreach(arch IN LISTS macos_architectures)
   set(arch_dir ${CMAKE_BINARY_DIR}/macos-${arch})
   list(APPEND slice_dirs ${arch_dir})
-  list(TRANSFORM macos_binaries PREPEND ${arch_dir}/ OUTPUT_VARIABLE arch_files)
-  list(APPEND slice_files ${arch_files})
-  ExternalProject_Add(emberdrive_macos_${arch}
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${arch_dir}
-    PREFIX ${CMAKE_BINARY_DIR}/macos-${arch}-project
-    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+  list(APPEND slices emberdrive_macos_${arch})
+  emberdrive_add_cross_build(emberdrive_macos_${arch} ${arch_dir} macos-${arch}
+    OUTPUTS ${macos_binaries}
     CMAKE_ARGS
-      -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/macos-${arch}.cmake
-      -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DEMBERDRIVE_HOST_SIDE=OFF
-      -DEMBERDRIVE_CROSS=OFF
-      -DEMBERDRIVE_PROBE_MODULE=${EMBERDRIVE_BUILD_TESTS}
-    # The inner build knows its own dependencies; run it every time so that an
-    # edited source is rebuilt.
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${arch_files}
-    INSTALL_COMMAND "")
+      -DEMBERDRIVE_PROBE_MODULE=${EMBERDRIVE_BUILD_TESTS})
 endforeach()
 
 # The universal files, made again whenever a slice changes.
 list(TRANSFORM macos_binaries PREPEND ${macos_dir}/ OUTPUT_VARIABLE universal_files)
+emberdrive_cross_outputs(slice_files ${slices})
 set(join ${CMAKE_CURRENT_LIST_DIR}/macos/join_slices.cmake)
 add_custom_command(OUTPUT ${universal_files}
   COMMAND ${CMAKE_COMMAND} -DLIPO=${EMBERDRIVE_LLVM_LIPO} "-DSLICES=${slice_dirs}" -DOUTPUT=${macos_dir}

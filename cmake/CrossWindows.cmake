@@ -11,32 +11,23 @@ endif()
 
 find_program(EMBERDRIVE_WINE wine)
 set(windows_tests OFF)
-if(EMBERDRIVE_BUILD_TESTS AND EMBERDRIVE_WINE AND EXISTS ${EMBERDRIVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
+if(EMBERDRIVE_BUILD_TESTS AND EMBERDRIVE_CROSS_SUITES AND EMBERDRIVE_WINE AND EXISTS ${EMBERDRIVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(windows_tests ON)
+elseif(EMBERDRIVE_BUILD_TESTS AND NOT EMBERDRIVE_CROSS_SUITES)
+  message(STATUS "Windows tests: not built (EMBERDRIVE_CROSS_SUITES is OFF)")
 elseif(EMBERDRIVE_BUILD_TESTS)
   message(STATUS "Windows tests: not built (they need wine and GoogleTest's sources in "
     "${EMBERDRIVE_GOOGLETEST_SOURCE}; Debian packages wine and googletest)")
 endif()
 
-include(ExternalProject)
 set(windows_dir ${CMAKE_BINARY_DIR}/windows)
-ExternalProject_Add(emberdrive_windows
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${windows_dir}
-  PREFIX ${CMAKE_BINARY_DIR}/windows-project
-  CMAKE_GENERATOR ${CMAKE_GENERATOR}
+emberdrive_add_cross_build(emberdrive_windows ${windows_dir} mingw-w64-x86_64
+  OUTPUTS emberdrive.vst3/Contents/x86_64-win/emberdrive.vst3 emberdrive.clap
   CMAKE_ARGS
-    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-w64-x86_64.cmake
-    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DEMBERDRIVE_HOST_SIDE=${windows_tests}
     -DEMBERDRIVE_TOOLS=OFF
-    -DEMBERDRIVE_CROSS=OFF
     -DEMBERDRIVE_PROBE_MODULE=${EMBERDRIVE_BUILD_TESTS}
-    -DEMBERDRIVE_GOOGLETEST_SOURCE=${EMBERDRIVE_GOOGLETEST_SOURCE}
-  # The inner build knows its own dependencies; run it every time so that an
-  # edited source is rebuilt.
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND "")
+    -DEMBERDRIVE_GOOGLETEST_SOURCE=${EMBERDRIVE_GOOGLETEST_SOURCE})
 
 if(windows_tests)
   emberdrive_add_cross_suite(windows-suite ${windows_dir})

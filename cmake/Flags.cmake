@@ -2,6 +2,18 @@
 # no fast-math relaxations, for every compiler, target and source in the tree.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+# The warnings of what is built outside the module: the host library, the
+# tools and the test programs' helpers, less the false alarms. GCC 12 warns
+# at -O3 that a string literal put before a std::string may overlap it
+# (-Wrestrict), from inside its own headers; GoogleTest's sources raise it
+# too (tests/CMakeLists.txt).
+set(EMBERDRIVE_FALSE_ALARMS "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(EMBERDRIVE_FALSE_ALARMS -Wno-restrict)
+endif()
+set(EMBERDRIVE_HOST_WARNINGS -Wall -Wextra ${EMBERDRIVE_FALSE_ALARMS})
+
 # Flags for the sources that end up in the plug-in module: a freestanding
 # compiler, no C++ runtime, nothing exported unless marked.
 add_library(emberdrive_module_flags INTERFACE)
@@ -12,6 +24,10 @@ target_compile_options(emberdrive_module_flags INTERFACE
   -fvisibility=hidden -fvisibility-inlines-hidden
   -Wall -Wextra -Werror)
 target_include_directories(emberdrive_module_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# Every build type moves the module's debug information beside its bundle
+# (cmake/Reproducible.cmake), so every build type makes some; it does not
+# change the code.
+target_compile_options(emberdrive_module_flags INTERFACE -g)
 # GCC's aarch64 atomics otherwise call libgcc helpers that pick their
 # instructions in a static constructor; the plain ones work on every aarch64.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -80,3 +80,10 @@ void engineProcess(Engine* engine, const float* input, float* output, uint32_t c
     else
         engineProcessBaseline(engine, input, output, count);
 }
+
+void engineProcessPair(Engine* engines, const float* const* inputs, float* const* outputs, uint32_t count) {
+    if (engines->avx)
+        engineProcessPairAvx(engines, inputs, outputs, count);
+    else
+        engineProcessPairBaseline(engines, inputs, outputs, count);
+}

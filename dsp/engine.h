@@ -71,3 +71,12 @@ void engineProcess(Engine* engine, const float* input, float* output, uint32_t c
 // AVX's encodings, only where cpuRunsAvx() (dsp/cpu_features.h) holds.
 void engineProcessBaseline(Engine* engine, const float* input, float* output, uint32_t count);
 void engineProcessAvx(Engine* engine, const float* input, float* output, uint32_t count);
+// Two channels in one pass: engines[0] and engines[1] are two records with
+// the same glides, targets and set-up, and each comes out as engineProcess
+// would leave it for its own channel, with the same output bits: inputs[c]
+// into outputs[c], each pair the same buffer or not overlapping. The two
+// channels' recursions are independent, so each fills the other's waits.
+// [audio thread]
+void engineProcessPair(Engine* engines, const float* const* inputs, float* const* outputs, uint32_t count);
+void engineProcessPairBaseline(Engine* engines, const float* const* inputs, float* const* outputs, uint32_t count);
+void engineProcessPairAvx(Engine* engines, const float* const* inputs, float* const* outputs, uint32_t count);

@@ -36,20 +36,45 @@ inline Lanes filterNonFinite(const ResamplerState& s) { return engineNonFinite(L
 
 inline bool allFinite(Lanes nonFinite) { return allLanes(nonFinite == 0.0f); }
 
-// True when every value the engine carries from one sample to the next is
-// finite, for the record or any copy with its field names. Cheap enough to
-// run after every chunk, and branch-free. The down-sampler's two newest
-// values end its recursion, and everything else is known well before them,
-// so those two are added last: the check then ends an add and a comparison
-// after the recursion. That matters most at the end of a call of one
-// sample, where these instructions are much of what stands between it and
-// the next call. (The sum is 0 exactly when every term is, in any order.)
+inline Lanes filterNonFinite(const ResamplerPairState& s) {
+    return ((engineNonFinite(s.z1) + engineNonFinite(s.z2)) + engineNonFinite(s.z3)) + engineNonFinite(s.z4);
+}
+
+// One channel's value of a memory held for one channel (a float) or for two
+// side by side (lanes), and the same for a filter's whole memory.
+inline float channelValue(float memory, int) { return memory; }
+inline float channelValue(Lanes memory, int channel) { return memory[channel]; }
+inline Lanes filterNonFinite(const UpsamplerLanes& s, int) { return filterNonFinite(s); }
+inline Lanes filterNonFinite(const ResamplerState& s, int) { return filterNonFinite(s); }
+inline Lanes filterNonFinite(const ResamplerPairState& s, int channel) {
+    return lanesOf(filterNonFinite(s)[channel]);
+}
+
+// True when every value that channel `channel` carries from one sample to
+// the next is finite: the glides of `s`, the saturator memory of `c`, and
+// the channel's part of the resamplers' memory of `s`. For the
+// record or any copy with its field names (then `s` and `c` are the same),
+// or for the fused engine's locals, where the channels' own memory lies
+// apart. Cheap enough to run after every chunk, and branch-free. The
+// down-sampler's two newest values end its recursion, and everything else is
+// known well before them, so those two are added last: the check then ends
+// an add and a comparison after the recursion. That matters most at the end
+// of a call of one sample, where these instructions are much of what stands
+// between it and the next call. (The sum is 0 exactly when every term is, in
+// any order.)
+template <class State, class Channel>
+inline bool channelMemoryIsFinite(const State& s, const Channel& c, int channel) {
+    const auto& d = s.downsamplerState;
+    const Lanes n = (glidesNonFinite(s) + saturatorNonFinite(c)) + filterNonFinite(s.upsamplerState, channel);
+    const float known = ((n[0] + n[1]) + (n[2] + n[3])) +
+                        (engineNonFinite(channelValue(d.z4, channel)) + engineNonFinite(channelValue(d.z3, channel)));
+    return (known + engineNonFinite(channelValue(d.z2, channel))) + engineNonFinite(channelValue(d.z1, channel)) == 0.0f;
+}
+
+// The same for the record of one channel, or a copy with its field names.
 template <class State>
 inline bool memoryIsFinite(const State& s) {
-    const ResamplerState& d = s.downsamplerState;
-    const Lanes n = (glidesNonFinite(s) + saturatorNonFinite(s)) + filterNonFinite(s.upsamplerState);
-    const float known = ((n[0] + n[1]) + (n[2] + n[3])) + (engineNonFinite(d.z4) + engineNonFinite(d.z3));
-    return (known + engineNonFinite(d.z2)) + engineNonFinite(d.z1) == 0.0f;
+    return channelMemoryIsFinite(s, s, 0);
 }
 
 inline bool engineMemoryIsFinite(const Engine* e) { return memoryIsFinite(*e); }

@@ -41,7 +41,7 @@ static_assert(4.0f * integralQuartic == curveCubic);
 // About 1 / x to within 1.22e-5 relative, for normal non-zero x of moderate
 // size. Exactly odd, because the sign bit passes through the seed.
 template <class Float>
-inline Float fastReciprocal(Float x) {
+DSP_ALWAYS_INLINE Float fastReciprocal(Float x) {
     Float r = floatsFromBits(reciprocalSeed - bitsOf(x));
     r = (r + r) - ((x * r) * r);
     r = (r + r) - ((x * r) * r);
@@ -62,7 +62,7 @@ inline float selectWhere(bool condition, float ifTrue, float ifFalse) { return c
 // the threshold. The first comparison fails for NaN, which therefore takes the
 // lower clamp.
 template <class Float>
-inline Float saturationCurve(Float x) {
+DSP_ALWAYS_INLINE Float saturationCurve(Float x) {
     const Float raised = aboveOrBound(x, -curveThreshold);
     const Float v = belowOrBound(raised, curveThreshold);
     const Float a = absoluteValue(v);
@@ -78,7 +78,7 @@ inline Float saturationCurve(Float x) {
 // one is selected, so a hard-driven signal that keeps crossing the threshold
 // costs no mispredicted branches.
 template <class Float>
-inline Float saturationIntegral(Float x) {
+DSP_ALWAYS_INLINE Float saturationIntegral(Float x) {
     const Float a = absoluteValue(x);
     const Float line = a - integralTailOffset;
     Float t = a * integralQuartic;

@@ -13,6 +13,12 @@
 
 #include "dsp/float_bits.h"
 
+// For the formulas the fused loops are made of: a loop that runs them for
+// two channels is large enough for a compiler to keep one out of line, and
+// an out-of-line copy in the AVX objects could be merged with the
+// baseline's (dsp/CMakeLists.txt).
+#define DSP_ALWAYS_INLINE inline __attribute__((always_inline))
+
 typedef float Lanes __attribute__((vector_size(16)));
 typedef uint32_t LaneBits __attribute__((vector_size(16)));
 typedef int32_t LaneMask __attribute__((vector_size(16)));  // what a comparison answers
@@ -78,6 +84,15 @@ inline bool allLanes(LaneMask mask) {
     return __builtin_ia32_movmskps(__builtin_bit_cast(Lanes, mask)) == 0xF;
 #else
     return mask[0] && mask[1] && mask[2] && mask[3];
+#endif
+}
+
+// True when the comparison `mask` holds in any lane.
+inline bool anyLane(LaneMask mask) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(__builtin_bit_cast(Lanes, mask)) != 0;
+#else
+    return mask[0] || mask[1] || mask[2] || mask[3];
 #endif
 }
 

@@ -16,8 +16,3 @@ void linkedEngineSetSampleRate(LinkedEngine* engine, float sampleRate) {
 void linkedEngineReset(LinkedEngine* engine) {
     for (uint32_t c = 0; c < engine->channels; ++c) engineReset(&engine->channel[c]);
 }
-
-void linkedEngineProcess(LinkedEngine* engine, const float* const* inputs, float* const* outputs, uint32_t count) {
-    for (uint32_t c = 0; c < engine->channels; ++c)
-        engineProcess(&engine->channel[c], inputs[c], outputs[c], count);
-}

@@ -24,5 +24,12 @@ void linkedEngineSetParameter(LinkedEngine* engine, uint64_t index, float value)
 void linkedEngineSetSampleRate(LinkedEngine* engine, float sampleRate);
 void linkedEngineReset(LinkedEngine* engine);
 // engineProcess for every channel: inputs[c] into outputs[c], each pair the
-// same buffer or not overlapping. [audio thread]
-void linkedEngineProcess(LinkedEngine* engine, const float* const* inputs, float* const* outputs, uint32_t count);
+// same buffer or not overlapping; two channels in one pass. Inline, so that a
+// mono block costs what engineProcess costs. [audio thread]
+inline void linkedEngineProcess(LinkedEngine* engine, const float* const* inputs, float* const* outputs,
+                                uint32_t count) {
+    if (engine->channels == 2)
+        engineProcessPair(engine->channel, inputs, outputs, count);
+    else
+        engineProcess(&engine->channel[0], inputs[0], outputs[0], count);
+}

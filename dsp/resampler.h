@@ -22,11 +22,23 @@ struct ResamplerState {
     float z1, z2, z3, z4;
 };
 
+// The memory of two channels' filters at once, each z as lanes {left, right,
+// left, right}: the two recursions are independent, so one chain of
+// operations runs both, each lane in the grouping of the steps below.
+struct ResamplerPairState {
+    Lanes z1, z2, z3, z4;
+};
+
+// The steps below run on the memory as floats (ResamplerState) or as the
+// lanes of two channels (ResamplerPairState), with the samples a float or
+// lanes to match.
+
 // Up-sampler, one input sample already scaled to u = (x * r) * b0: returns
 // the output and advances the memory.
-inline float upsampleInput(const ResamplerCoefficients& k, ResamplerState& s, float u) {
-    const float y = s.z1 + u;
-    const float u4 = 4.0f * u;
+template <class State, class Value>
+inline Value upsampleInput(const ResamplerCoefficients& k, State& s, Value u) {
+    const Value y = s.z1 + u;
+    const Value u4 = 4.0f * u;
     s.z1 = ((k.c1 * y) + u4) + s.z2;
     s.z2 = ((k.c2 * y) + 6.0f * u) + s.z3;
     s.z3 = ((k.c3 * y) + u4) + s.z4;
@@ -35,8 +47,9 @@ inline float upsampleInput(const ResamplerCoefficients& k, ResamplerState& s, fl
 }
 
 // Up-sampler, one inserted zero: only the four feedback products.
-inline float upsampleZero(const ResamplerCoefficients& k, ResamplerState& s) {
-    const float y = s.z1;
+template <class State>
+inline auto upsampleZero(const ResamplerCoefficients& k, State& s) -> decltype(s.z1) {
+    const auto y = s.z1;
     s.z1 = (k.c1 * y) + s.z2;
     s.z2 = (k.c2 * y) + s.z3;
     s.z3 = (k.c3 * y) + s.z4;
@@ -69,16 +82,19 @@ inline float upsampleZero(const ResamplerCoefficients&, UpsamplerLanes& s) {
 }
 
 // Down-sampler, the recursive part that runs for every input sample.
-inline float downsampleFeedback(const ResamplerCoefficients& k, const ResamplerState& s, float x) {
+template <class State, class Value>
+inline Value downsampleFeedback(const ResamplerCoefficients& k, const State& s, Value x) {
     return (((k.c1 * s.z1 + x) + k.c2 * s.z2) + k.c3 * s.z3) + k.c4 * s.z4;
 }
 
 // Down-sampler, the numerator, evaluated only for a sample that is kept.
-inline float downsampleNumerator(const ResamplerCoefficients& k, const ResamplerState& s, float w) {
+template <class State, class Value>
+inline Value downsampleNumerator(const ResamplerCoefficients& k, const State& s, Value w) {
     return k.b0 * (((s.z1 + s.z3) * 4.0f + (s.z4 + w)) + 6.0f * s.z2);
 }
 
-inline void downsampleShift(ResamplerState& s, float w) {
+template <class State, class Value>
+inline void downsampleShift(State& s, Value w) {
     s.z4 = s.z3;
     s.z3 = s.z2;
     s.z2 = s.z1;

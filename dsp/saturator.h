@@ -47,18 +47,29 @@ inline void saturatorGlide(State& s) {
 // The curve averaged over the segment from the previous argument to this
 // one: the divided difference of its antiderivative, or, where the two are
 // too close for the division, the curve at their midpoint. Both are
-// evaluated and one is chosen, for a float or lane by lane.
-template <class Float>
-inline Float antiderivativeAverage(Float x, Float integral, Float previous, Float previousIntegral) {
+// evaluated and one is chosen, for a float or lane by lane: a driven signal
+// crosses between the two at random, and a selection costs no mispredicted
+// branch. Where the loop has more work than the processor has pipes
+// (`OnDemand`, for lanes), the midpoint is evaluated only when a lane takes
+// it; the answer is the same.
+template <bool OnDemand = false, class Float>
+DSP_ALWAYS_INLINE Float antiderivativeAverage(Float x, Float integral, Float previous, Float previousIntegral) {
     const Float d = x - previous;
-    const Float midpoint = saturationCurve((x + previous) * 0.5f);
-    const Float divided = (integral - previousIntegral) * fastReciprocal(d);
-    return selectWhere(d * d < closeArgumentsSquared, midpoint, divided);
+    if constexpr (OnDemand) {
+        const Float divided = (integral - previousIntegral) * fastReciprocal(d);
+        const auto close = d * d < closeArgumentsSquared;
+        if (__builtin_expect(!anyLane(close), 1)) return divided;
+        return selectWhere(close, saturationCurve((x + previous) * 0.5f), divided);
+    } else {
+        const Float midpoint = saturationCurve((x + previous) * 0.5f);
+        const Float divided = (integral - previousIntegral) * fastReciprocal(d);
+        return selectWhere(d * d < closeArgumentsSquared, midpoint, divided);
+    }
 }
 
 // The average with the offset at the bias removed and the gain divided out.
 template <class Float>
-inline Float saturatorOutput(Float average, Float biasOffset, Float gainReciprocal, bool gainCompensation) {
+DSP_ALWAYS_INLINE Float saturatorOutput(Float average, Float biasOffset, Float gainReciprocal, bool gainCompensation) {
     Float y = average - biasOffset;
     if (gainCompensation) {
         y = y * gainReciprocal;
@@ -81,14 +92,15 @@ inline float saturatorApply(State& s, float input) {
 // Consecutive oversampled samples side by side, each lane with the glides'
 // values for its own sample: what saturatorApply does to each in turn. Lane
 // i's previous argument is lane i - 1's; the last lane's becomes the memory.
-template <int Used, class State>
-inline Lanes saturatorApplyLanes(State& s, Lanes input, Lanes gain, Lanes bias, Lanes biasOffset,
-                                 Lanes gainReciprocal) {
+// `OnDemand` as for antiderivativeAverage.
+template <int Used, bool OnDemand = false, class State>
+DSP_ALWAYS_INLINE Lanes saturatorApplyLanes(State& s, Lanes input, Lanes gain, Lanes bias, Lanes biasOffset,
+                                            Lanes gainReciprocal) {
     static_assert(Used >= 1 && Used <= 4);
     const Lanes x = (gain * input) + bias;
     const Lanes integral = saturationIntegral(x);
     const Lanes average =
-        antiderivativeAverage(x, integral, shiftIn(s.previousInput, x), shiftIn(s.previousIntegral, integral));
+        antiderivativeAverage<OnDemand>(x, integral, shiftIn(s.previousInput, x), shiftIn(s.previousIntegral, integral));
     keepLast<Used>(s.previousInput, x);
     keepLast<Used>(s.previousIntegral, integral);
     return saturatorOutput(average, biasOffset, gainReciprocal, s.gainCompensation != 0);

@@ -20,8 +20,9 @@ static constexpr LV2_Descriptor describe(const Lv2Variant& variant) {
 static const LV2_Descriptor descriptors[kLv2VariantCount] = {describe(lv2Variants[0]), describe(lv2Variants[1])};
 
 // Index 0 is the mono plug-in, 1 the stereo one; every other index ends the
-// host's enumeration. [any thread]
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+// host's enumeration. LV2_SYMBOL_EXPORT gives the C linkage and the
+// visibility. [any thread]
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     return index < kLv2VariantCount ? &descriptors[index] : nullptr;
 }
 

@@ -4,7 +4,8 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer, coverage).
 #
 # Usage: scripts/fuzz.sh [seconds per target] [parallel processes] [target...]
-#   targets: call_program state_stream text (default: all three)
+#   targets: every one the fuzz build registers (tests/fuzz/CMakeLists.txt);
+#   with none given, all of them; scripts/fuzz.sh --help names them.
 #   e.g. scripts/fuzz.sh 1800 3 call_program
 #
 # New inputs collect in build/fuzz/fuzzing/<target>/corpus, findings (crash-*,
@@ -14,30 +15,49 @@
 # it in every fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The configured fuzz build lists its targets, a name and a program a line.
+scripts/deps.sh test
+cmake --preset fuzz >/dev/null
+declare -A programs
+names=()
+while read -r name program; do
+  [[ -n $name ]] || continue
+  programs[$name]=$program
+  names+=("$name")
+done <build/fuzz/fuzz-targets.txt
+
+usage() {
+  echo "usage: scripts/fuzz.sh [seconds per target] [parallel processes] [target...]"
+  echo "  targets: ${names[*]} (default: all)"
+}
+if [[ ${1:-} == -h || ${1:-} == --help ]]; then
+  usage
+  exit 0
+fi
+
 seconds=${1:-600}
 processes=${2:-2}
 shift $(( $# < 2 ? $# : 2 ))
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(call_program state_stream text)
+[[ ${#targets[@]} -eq 0 ]] && targets=("${names[@]}")
+for target in "${targets[@]}"; do
+  [[ -n ${programs[$target]:-} ]] || { echo "no fuzz target $target" >&2; usage >&2; exit 2; }
+done
 
-scripts/deps.sh test
-cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 status=0
 for target in "${targets[@]}"; do
-  case "$target" in
-    text) program=build/fuzz/tests/controller/emberdrive_text_fuzzer ;;
-    *) program=build/fuzz/tests/fuzz/emberdrive_${target}_fuzzer ;;
-  esac
-  [[ -x "$program" ]] || { echo "no fuzz target $target" >&2; exit 2; }
+  program=${programs[$target]}
+  [[ -x "$program" ]] || { echo "fuzz target $target was not built: $program" >&2; exit 2; }
   work=$PWD/build/fuzz/fuzzing/$target
   mkdir -p "$work/corpus"
   echo "== $target: ${seconds}s in $processes processes; log in $work/fuzz.log" >&2
   # Fork mode: the processes share one corpus, the time limit holds for the
   # whole run, and the first finding ends it. Run from the work folder, where
   # libFuzzer leaves its per-process logs.
-  if ! (cd "$work" && "$OLDPWD/$program" -fork="$processes" -max_total_time="$seconds" \
+  if ! (cd "$work" && "$program" -fork="$processes" -max_total_time="$seconds" \
           -artifact_prefix="$work/" -print_final_stats=1 \
           corpus "$OLDPWD/tests/data/fuzz/$target") >"$work/fuzz.log" 2>&1; then
     echo "== $target: FINDING, see $work/fuzz.log and $work/" >&2

@@ -3,11 +3,12 @@
 # the Linux, Windows (under Wine) and macOS (through the project's Mach-O
 # loader) suites, then the module and the host side under
 # AddressSanitizer with UndefinedBehaviorSanitizer, then the concurrency test
-# under ThreadSanitizer, then a fixed number of runs of each fuzz target;
-# last, a first build as on a machine without GoogleTest and Google
-# Benchmark, which makes the packages, with no test program and the same
-# bytes as the packages of the default build. A CMake warning anywhere fails
-# the run.
+# under ThreadSanitizer, then a fixed number of runs of each fuzz target,
+# then the tree built by clang through Unix Makefiles in parallel (Release,
+# every warning an error) and its quick suites; last, a first build as on a
+# machine without GoogleTest and Google Benchmark, which makes the packages,
+# with no test program and the same bytes as the packages of the default
+# build. A CMake warning anywhere fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -15,7 +16,11 @@ scripts/deps.sh test
 # README's examples as written (they build what the workflows below reuse).
 scripts/readme-commands.sh
 # Each workflow fails when CMake warns (scripts/fail-on-cmake-warnings.sh).
-for preset in default asan tsan fuzz package; do
+# clang-makefiles starts from an empty folder: a dependency on another
+# target's files that only Ninja knows fails a parallel Makefiles build only
+# while those files are missing.
+rm -rf build/clang-makefiles
+for preset in default asan tsan fuzz clang-makefiles package; do
   scripts/fail-on-cmake-warnings.sh cmake --workflow --preset "$preset"
 done
 programs=$(find build/bundles -path '*/CMakeFiles' -prune -o -type f \

@@ -6,8 +6,9 @@
 # different names and depths into two build folders, the second started
 # later: every module (Linux, and Linux aarch64, Windows and macOS where
 # their toolchains are), its debug information and the bundle's other files
-# come out byte for byte the same. The stereo VST3 modules and the CLAP
-# modules are compared beside the mono VST3 ones.
+# come out byte for byte the same. The stereo VST3 modules, the CLAP
+# modules and, on macOS, the Audio Unit are compared beside the mono VST3
+# ones.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 string(REPLACE "," ";" TARGETS "${TARGETS}")
@@ -57,14 +58,15 @@ file(GLOB_RECURSE made RELATIVE ${first}
   ${first}/windows/emberdrive.vst3/* ${first}/windows/emberdrive-stereo.vst3/* ${first}/windows/debug/*
   ${first}/windows/emberdrive.clap
   ${first}/macos/emberdrive.vst3/* ${first}/macos/emberdrive-stereo.vst3/* ${first}/macos/debug/*
-  ${first}/macos/emberdrive.clap/*
+  ${first}/macos/emberdrive.clap/* ${first}/macos/emberdrive.component/*
   ${first}/aarch64/emberdrive.vst3/* ${first}/aarch64/emberdrive-stereo.vst3/* ${first}/aarch64/debug/*)
 set(modules emberdrive.clap)
 if(emberdrive_windows IN_LIST TARGETS)
   list(APPEND modules windows/emberdrive.clap)
 endif()
 if(emberdrive_macos IN_LIST TARGETS)
-  list(APPEND modules macos/emberdrive.clap/Contents/MacOS/emberdrive)
+  list(APPEND modules macos/emberdrive.clap/Contents/MacOS/emberdrive
+    macos/emberdrive.component/Contents/MacOS/emberdrive macos/debug/au/emberdrive.dSYM/Contents/Resources/DWARF/emberdrive)
 endif()
 foreach(name emberdrive emberdrive-stereo)
   list(APPEND modules ${name}.vst3/Contents/x86_64-linux/${name}.so debug/${name}.so.debug)

@@ -54,14 +54,15 @@ std::unique_ptr<Instance> createInstance(const Variant& variant) {
     return instance;
 }
 
-std::unique_ptr<Instance> startSettled(const Variant& variant, double sampleRate, double gain, double bias) {
+std::unique_ptr<Instance> startSettled(const Variant& variant, double sampleRate, double gain, double bias,
+                                       uint32_t maxFrames) {
     std::unique_ptr<Instance> instance = createInstance(variant);
     if (!instance->plugin) return instance;
     host::ClapInputEvents values;
     values.addParamValue(0, gainId, gain);
     values.addParamValue(0, biasId, bias);
     instance->plugin->flush(values);
-    EXPECT_TRUE(instance->plugin->start(sampleRate, 8192));
+    EXPECT_TRUE(instance->plugin->start(sampleRate, maxFrames));
     return instance;
 }
 
@@ -92,7 +93,7 @@ Channels render(host::ClapPlugin& plugin, const Channels& input, const std::vect
             in.push_back(inPlace ? output[c].data() + start : input[c].data() + start);
             out.push_back(output[c].data() + start);
         }
-        EXPECT_EQ(plugin.process(in, out, length, &events), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ(plugin.process(in, out, length, &events), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
         start += length;
     }
     return output;

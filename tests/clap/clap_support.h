@@ -64,12 +64,14 @@ struct Instance {
 // Created and initialised, inactive. Fails the test when the factory or
 // init refuses.
 std::unique_ptr<Instance> createInstance(const Variant& variant = mono);
-// Activated at `sampleRate` and processing, settled on the given plain
-// values: they are flushed while inactive, so activation starts on them.
+// Activated at `sampleRate` for blocks of up to `maxFrames` and processing,
+// settled on the given plain values: they are flushed while inactive, so
+// activation starts on them.
 std::unique_ptr<Instance> startSettled(const Variant& variant, double sampleRate, double gain = 1.0,
-                                       double bias = 0.0);
-inline std::unique_ptr<Instance> startSettled(double sampleRate, double gain = 1.0, double bias = 0.0) {
-    return startSettled(mono, sampleRate, gain, bias);
+                                       double bias = 0.0, uint32_t maxFrames = 8192);
+inline std::unique_ptr<Instance> startSettled(double sampleRate, double gain = 1.0, double bias = 0.0,
+                                              uint32_t maxFrames = 8192) {
+    return startSettled(mono, sampleRate, gain, bias, maxFrames);
 }
 
 // A parameter change to a plain value, taking effect just before host

@@ -220,7 +220,7 @@ TEST_P(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
         block.audio_outputs_count = b.outCount;
         host::ClapInputEvents none;
         block.in_events = none.list();
-        EXPECT_EQ(clap->plugin->process(block), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ(clap->plugin->process(block), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
         if (b.out.data32) {
             for (uint32_t c = 0; c < b.out.channel_count; ++c) EXPECT_TRUE(processor::allZero(outs[c])) << c;
         } else {

@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
                     differing += bits != std::bit_cast<uint32_t>(expected[i]);
                     digest = (digest ^ bits) * 0x100000001b3u;
                 }
+                // The two-channel loop, with the case on both channels.
+                for (const std::vector<float>& channel : golden::runEnginePair(c, set))
+                    for (size_t i = 0; i < channel.size(); ++i)
+                        differing += std::bit_cast<uint32_t>(channel[i]) != std::bit_cast<uint32_t>(expected[i]);
                 if (differing) {
                     std::printf("%s (%s): %zu samples differ\n", c.name.c_str(),
                                 golden::coefficientSetName(set), differing);

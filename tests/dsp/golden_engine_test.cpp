@@ -53,7 +53,12 @@ TEST_P(GoldenEngineCases, MatchesEveryCase) {
     if (run.randomChunks)
         planner = [&random](uint32_t limit) { return std::uniform_int_distribution<uint32_t>(1, limit)(random); };
     for (const golden::Case& c : cases()) {
-        for (golden::CoefficientSet set : run.sets) expectGolden(c, set, golden::runEngine(c, set, planner));
+        for (golden::CoefficientSet set : run.sets) {
+            expectGolden(c, set, golden::runEngine(c, set, planner));
+            // Each channel of the two-channel engine, with the case on both.
+            for (const std::vector<float>& channel : golden::runEnginePair(c, set, planner))
+                expectGolden(c, set, channel);
+        }
     }
 }
 

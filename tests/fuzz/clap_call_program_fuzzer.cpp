@@ -9,7 +9,8 @@
 // - both instances give the same bits and save the same state, so a refused
 //   call changed nothing;
 // - a loaded state saves as the loaded values, clamped;
-// - values, infos and texts are ones the parameters can have;
+// - values, infos and texts are ones the parameters can have, and the text
+//   of a value in range reads back to a value with the same text;
 // - the instance calls the host only on the main thread.
 
 #include <algorithm>
@@ -169,7 +170,7 @@ private:
                 outs.push_back(out);
             }
             const clap_process_status status = (side ? b_ : a_).plugin->process(ins, outs, frames, &events);
-            FUZZ_CHECK(status == CLAP_PROCESS_CONTINUE, "process answered " + std::to_string(status));
+            FUZZ_CHECK(status == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET, "process answered " + std::to_string(status));
             for (uint32_t c = 0; c < channels; ++c) {
                 FUZZ_CHECK(output[c].front() == guard && output[c].back() == guard, "written outside the buffer");
                 if (!inPlace) FUZZ_CHECK(sameBits(input[c].data(), signal[c].data(), frames), "the input changed");
@@ -238,14 +239,25 @@ private:
             FUZZ_CHECK(buffer[capacity] == 'x', "text written past its capacity");
             if (written) FUZZ_CHECK(std::memchr(buffer.data(), 0, capacity) != nullptr, "a text without its NUL");
             if (!known) FUZZ_CHECK(!written, "a text of an unknown id");
+            // The text of a value in range reads back to a value with the same text.
+            if (written && (id == gainId ? gainInRange(value) : biasInRange(value))) {
+                double back = 0;
+                FUZZ_CHECK(params->text_to_value(a_.p(), id, buffer.data(), &back), "a value text is refused");
+                std::vector<char> again(capacity + 1, 'x');
+                FUZZ_CHECK(params->value_to_text(a_.p(), id, back, again.data(), capacity + 1) &&
+                               std::strcmp(again.data(), buffer.data()) == 0,
+                           std::string(buffer.data()) + " reads back as " + std::to_string(back));
+            }
             break;
         }
         case 3: {
             const std::string text = in.ConsumeRandomLengthString(24);
             double value = 0.125;
             const bool read = params->text_to_value(a_.p(), id, text.c_str(), &value);
-            FUZZ_CHECK(read == known, "text_to_value of an id");
+            // A known id reads a text that starts with a number, clamped.
+            if (!known) FUZZ_CHECK(!read, "text_to_value of an unknown id");
             FUZZ_CHECK(read || value == 0.125, "a refused text_to_value wrote");
+            if (read) FUZZ_CHECK(id == gainId ? gainInRange(value) : biasInRange(value), "read " + std::to_string(value));
             break;
         }
         default: {

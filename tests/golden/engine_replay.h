@@ -4,6 +4,7 @@
 // each change applied at its sample, all with flush-to-zero and
 // denormals-are-zero on, as inside a process call.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -22,6 +23,10 @@ using ChunkPlanner = std::function<uint32_t(uint32_t limit)>;
 
 // Without a planner every chunk is as long as allowed.
 std::vector<float> runEngine(const Case& c, CoefficientSet set, const ChunkPlanner& planner = {});
+
+// The same through the two-channel engine, with the case's input on both
+// channels: both outputs, each of which must be the one-channel output.
+std::array<std::vector<float>, 2> runEnginePair(const Case& c, CoefficientSet set, const ChunkPlanner& planner = {});
 
 // Flushes subnormals to zero for its lifetime (flush-to-zero and
 // denormals-are-zero, or aarch64's FZ), the floating-point mode the

@@ -2,10 +2,13 @@
 # lilv (Debian lilv-utils) finds the bundle on LV2_PATH: lv2ls lists its
 # mono and its stereo plug-in, and lv2info shows each one's name, class,
 # features and ports, the stereo ones in their port groups, with the ranges
-# and defaults of the VST3 parameters.
-# Usage: lilv_lists.sh BUNDLE WORK_FOLDER. Exits 77 (skipped) without lilv-utils.
+# and defaults of the VST3 parameters, and in the description it writes out
+# (-p) the project's version as LV2's minor and micro numbers and the
+# licence.
+# Usage: lilv_lists.sh BUNDLE WORK_FOLDER MINOR MICRO LICENSE_URL. Exits 77
+# (skipped) without lilv-utils.
 set -euo pipefail
-bundle=$1 work=$2
+bundle=$1 work=$2 minor=$3 micro=$4 license=$5
 for tool in lv2ls lv2info; do
   if ! command -v $tool >/dev/null; then
     echo "skipped: $tool is not installed (Debian package lilv-utils, installed by scripts/deps.sh test)"
@@ -83,6 +86,14 @@ check() {
   diff -u <($ports) <(sed -n '/^Port 0:$/,$p' "$work/lines.txt") || fail "lv2info $uri shows other ports"
   grep -q 'Optional Features: http://lv2plug.in/ns/lv2core#hardRTCapable' "$work/lines.txt" ||
     fail "lv2info $uri does not show hardRTCapable"
+  # The report has no line for the version; the description lilv read does.
+  lv2info -p "$work/described.ttl" "$uri" >/dev/null || fail "lv2info -p $uri failed"
+  sed -e 's/^[[:space:]]*//' "$work/described.ttl" >"$work/described.txt"
+  described() { grep -qxF -- "$1" "$work/described.txt" || fail "lv2info -p $uri does not describe: $1"; }
+  described "lv2:minorVersion $minor ;"
+  described "lv2:microVersion $micro ;"
+  described "doap:license <$license> ;"
+  echo "lv2info reads version $minor.$micro of $uri"
 }
 check "$mono" "Vexley saturation example" mono_ports
 check "$stereo" "Vexley saturation example Stereo" stereo_ports

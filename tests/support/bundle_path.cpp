@@ -15,5 +15,6 @@ std::string probeBundlePath() { return environmentOr("EMBERDRIVE_PROBE_BUNDLE", 
 std::string macosBundlePath() { return EMBERDRIVE_TEST_MACOS_BUNDLE; }
 std::string macosStereoBundlePath() { return EMBERDRIVE_TEST_MACOS_STEREO_BUNDLE; }
 std::string macosProbeBundlePath() { return EMBERDRIVE_TEST_MACOS_PROBE_BUNDLE; }
+std::string macosComponentPath() { return EMBERDRIVE_TEST_MACOS_COMPONENT; }
 
 }  // namespace test_support

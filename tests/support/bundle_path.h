@@ -25,5 +25,8 @@ std::string stereoBundlePath();
 std::string macosBundlePath();
 std::string macosStereoBundlePath();
 std::string macosProbeBundlePath();
+// The macOS Audio Unit's bundle, beside the macOS VST3 bundle; empty where
+// this build makes no macOS module.
+std::string macosComponentPath();
 
 }  // namespace test_support
