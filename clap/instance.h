@@ -4,9 +4,11 @@
 //
 // Threads: the audio thread owns `values` and the engine while the instance
 // is active; the main thread owns them while it is inactive (no audio call
-// runs then). The main thread's state and value calls meet the audio thread
-// only in `valuesShared`, under the lock, which the audio thread only ever
-// tries once per block edge.
+// runs then). The owner publishes `values` into `valuesPublished` at every
+// edge that changed them, with a writer that never waits or fails
+// (clap/values.h); the main thread's value and state calls read them there.
+// A loaded state goes the other way, in `valuesLoaded` under the lock, which
+// the audio thread only ever tries once per block edge.
 
 #include <stdint.h>
 
@@ -20,11 +22,13 @@ struct ClapInstance {
     const clap_host_params* hostParams;  // the host's, or null; asked for at init
     LinkedEngine engine;
     float sampleRate;
-    float values[kParameterCount];        // plain values in data order, the engine's targets
-    float valuesShared[kParameterCount];  // guarded by lock
-    uint8_t lock;                         // core/spin_lock.h
-    uint8_t stateLoaded;    // valuesShared holds a loaded state for the audio thread (a locked flag)
-    uint8_t valuesChanged;  // values moved since they were last shared (owned like values)
+    float values[kParameterCount];           // plain values in data order, the engine's targets
+    float valuesPublished[kParameterCount];  // written by the owner of values, read by the main thread
+    uint32_t publishedSequence;              // odd while valuesPublished is being written
+    float valuesLoaded[kParameterCount];     // guarded by lock
+    uint8_t lock;                            // core/spin_lock.h
+    uint8_t stateLoaded;    // valuesLoaded holds a state for the audio thread (a locked flag)
+    uint8_t valuesChanged;  // values moved since they were last published (owned like values)
     uint8_t initialized;
     uint8_t active;      // a locked flag: written on the main thread, read on the audio thread
     uint8_t processing;  // the audio thread's own
@@ -70,7 +74,8 @@ void clapReset(const clap_plugin* plugin);
 // frame; an event at frame 0 acts as a VST3 change at the block's start. A
 // block other than one mono 32-bit input and one mono 32-bit output, or any
 // block while inactive, gets silence in every output the host gave (its
-// events still taken). ERROR only for a null record; CONTINUE otherwise.
+// events still taken). An output that is all exactly 0 is marked constant.
+// ERROR only for a null record; CONTINUE_IF_NOT_QUIET otherwise.
 // [audio thread, processing]
 clap_process_status clapProcess(const clap_plugin* plugin, const clap_process* process);
 // The audio ports, params and state tables; null for any other id.

@@ -14,7 +14,7 @@ bool clapInit(const clap_plugin* plugin) {
     if (!instance || instance->initialized) return false;
     linkedEngineInitialize(&instance->engine, 1);
     parameterIntakeDefaults(&instance->engine, instance->values);
-    for (int32_t j = 0; j < kParameterCount; ++j) instance->valuesShared[j] = instance->values[j];
+    clapPublishValues(instance);
     const clap_host* host = instance->host;
     if (host->get_extension)
         instance->hostParams = static_cast<const clap_host_params*>(host->get_extension(host, CLAP_EXT_PARAMS));
@@ -34,7 +34,7 @@ bool clapActivate(const clap_plugin* plugin, double sampleRate, uint32_t, uint32
     // No audio call runs while inactive; the lock only orders this against
     // the main thread's own earlier state calls.
     spinLockTake(&instance->lock);
-    clapExchangeLocked(instance);
+    clapTakeLoadedState(instance);
     spinLockRelease(&instance->lock);
     linkedEngineSetSampleRate(&instance->engine, instance->sampleRate);
     linkedEngineReset(&instance->engine);

@@ -4,10 +4,8 @@
 #include "clap/instance.h"
 #include "clap/text.h"
 #include "clap/values.h"
+#include "core/rounded_text.h"
 #include "core/spin_lock.h"
-#include "core/value_text.h"
-#include "module/platform.h"
-#include "params/tchar_to_d.h"
 
 // Gain and Bias. [main thread, initialized]
 static uint32_t paramsCount(const clap_plugin*) { return kParameterCount; }
@@ -31,53 +29,39 @@ static bool paramsGetInfo(const clap_plugin* plugin, uint32_t index, clap_param_
     return true;
 }
 
-// The shared value: every event process took, once an edge has shared it,
-// and a loaded state at once. [main thread, initialized]
+// Every event process or flush took, from the edge after it on, and a
+// loaded state at once. [main thread, initialized]
 static bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* value) {
     ClapInstance* instance = clapInstance(plugin);
     const int32_t j = parameterDataPosition(id);
     if (!instance || j < 0 || !value) return false;
-    spinLockTake(&instance->lock);
-    const float shared = instance->valuesShared[j];
-    spinLockRelease(&instance->lock);
-    *value = static_cast<double>(shared);
+    float current[kParameterCount];
+    clapCurrentValues(instance, current);
+    *value = static_cast<double>(current[j]);
     return true;
 }
 
-// The VST3 controller's text of the plain value, neither adjusted nor
-// clamped. False, with nothing written, for an unknown id, a null buffer or
-// one too small for the text. [main thread, initialized]
+// The value rounded to hundredths (core/rounded_text.h), neither adjusted
+// nor clamped: a text that text_to_value reads back to a value with the same
+// text. False, with nothing written, for an unknown id, a null buffer or one
+// too small for the text. [main thread, initialized]
 static bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char* buffer, uint32_t capacity) {
-    if (!clapInstance(plugin) || parameterDataPosition(id) < 0 || !buffer) return false;
-    char16 text[kValueTextUnits];
-    valueTextFormat(value, text);
-    return asciiFromUtf16(text, buffer, capacity);
+    if (!clapInstance(plugin) || parameterDataPosition(id) < 0) return false;
+    return roundedValueText(value, buffer, capacity);
 }
 
-static bool isNumberByte(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-
-// Read as TCharToD reads the VST3 controller's typed texts: as far as the
-// text is a number, never refused for what follows, not clamped. Only the
-// bytes that can be part of a number are widened for it; TCharToD stops at
-// the first other one anyway. [main thread, initialized]
+// As far as the text is a number, never refused for what follows, and
+// clamped to the range; a text that does not start with a number is
+// refused, so a typo leaves the value alone. [main thread, initialized]
 static bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, double* value) {
-    if (!clapInstance(plugin) || parameterDataPosition(id) < 0 || !text || !value) return false;
-    size_t length = 0;
-    while (isNumberByte(text[length])) ++length;
-    char16* units = static_cast<char16*>(malloc((length + 1) * sizeof(char16)));
-    if (!units) return false;
-    for (size_t i = 0; i < length; ++i) units[i] = static_cast<char16>(text[i]);
-    units[length] = 0;
-    double read = 0.0;
-    TCharToD(units, &read);
-    free(units);
-    *value = read;
-    return true;
+    const int32_t j = parameterDataPosition(id);
+    if (!clapInstance(plugin) || j < 0) return false;
+    return roundedValueFromText(j, text, value);
 }
 
 // While active this is the audio thread between blocks: the events are
 // taken as at a block edge. While inactive it is the main thread, which
-// owns the values then and shares them at once.
+// owns the values then and publishes them at once.
 // [audio thread when active, main thread when inactive]
 static void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, const clap_output_events*) {
     ClapInstance* instance = clapInstance(plugin);
@@ -87,14 +71,14 @@ static void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, 
         clapExchangeAtEdge(instance);
     } else {
         spinLockTake(&instance->lock);
-        clapExchangeLocked(instance);
+        clapTakeLoadedState(instance);
     }
     const uint32_t count = in && in->size && in->get ? in->size(in) : 0;
     for (uint32_t i = 0; i < count; ++i) clapTakeEvent(instance, in->get(in, i));
     if (active) {
         clapExchangeAtEdge(instance);
     } else {
-        clapExchangeLocked(instance);
+        if (instance->valuesChanged) clapPublishValues(instance);
         spinLockRelease(&instance->lock);
     }
 }

@@ -19,13 +19,18 @@ static void fillZero(Sample* samples, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) samples[i] = 0;
 }
 
+// Every channel of a port, as constant_mask bits.
+static uint64_t allChannels(uint32_t channels) { return channels >= 64 ? ~uint64_t{0} : (uint64_t{1} << channels) - 1; }
+
 // Zero-fills every output channel the host gave a buffer for, in the sample
-// size that buffer holds. A plain loop, so the audio thread calls no library
-// function even here; out of line and cold, away from the engine's path.
+// size that buffer holds, and marks the ports constant. A plain loop, so the
+// audio thread calls no library function even here; out of line and cold,
+// away from the engine's path.
 __attribute__((noinline, cold)) static void writeSilence(const clap_process* process) {
     if (!process->audio_outputs) return;
     for (uint32_t b = 0; b < process->audio_outputs_count; ++b) {
-        const clap_audio_buffer* port = &process->audio_outputs[b];
+        clap_audio_buffer* port = &process->audio_outputs[b];
+        port->constant_mask = allChannels(port->channel_count);
         for (uint32_t c = 0; c < port->channel_count; ++c) {
             if (port->data32) {
                 if (float* samples = port->data32[c]) fillZero(samples, process->frames_count);
@@ -34,6 +39,15 @@ __attribute__((noinline, cold)) static void writeSilence(const clap_process* pro
             }
         }
     }
+}
+
+// Whether every sample is exactly 0 (-0 too). Playing audio leaves at its
+// first sample; only a silent block is looked at to its end, and a plain
+// loop over it costs next to nothing beside the engine's work.
+static bool allZero(const float* samples, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (samples[i] != 0.0f) return false;
+    return true;
 }
 
 // The engine from frame `from` to frame `to`, when the block runs it.
@@ -72,12 +86,15 @@ clap_process_status clapProcess(const clap_plugin* plugin, const clap_process* p
         clapTakeEvent(instance, event);
     }
     runTo(instance, input, output, reached, frames);
+    // A silent output is marked constant, and the host may stop sending
+    // blocks while the input is quiet too: the engine then has nothing left
+    // to say (its tail and any glide over silence give samples other than 0).
     if (runs)
-        process->audio_outputs[0].constant_mask = 0;
+        process->audio_outputs[0].constant_mask = allZero(output, frames) ? 1 : 0;
     else
         writeSilence(process);
 
     clapExchangeAtEdge(instance);
     restoreFloatMode(hostMode);
-    return CLAP_PROCESS_CONTINUE;
+    return CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
 }

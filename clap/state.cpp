@@ -1,9 +1,11 @@
 // The state extension: the VST3 processor's 8 bytes (core/state_format.h),
-// Gain and Bias as little-endian floats. Both calls run on the main thread
-// and meet the audio thread only in valuesShared, under the lock; the audio
-// thread takes a loaded state over at its next block edge.
+// Gain and Bias as little-endian floats. Both calls run on the main thread:
+// a save reads the values the audio thread published (clap/values.h), a
+// load leaves its values under the lock, and the audio thread takes them
+// over at its next block edge.
 
 #include "clap/instance.h"
+#include "clap/values.h"
 #include "core/parameter_intake.h"
 #include "core/spin_lock.h"
 #include "core/state_format.h"
@@ -21,14 +23,12 @@ static bool writeAll(const clap_ostream* stream, const unsigned char* bytes, uin
     return true;
 }
 
-// The shared values as 8 bytes. [main thread, initialized]
+// The values get_value answers, as 8 bytes. [main thread, initialized]
 static bool stateSave(const clap_plugin* plugin, const clap_ostream* stream) {
     ClapInstance* instance = clapInstance(plugin);
     if (!instance || !stream || !stream->write) return false;
     float snapshot[kParameterCount];
-    spinLockTake(&instance->lock);
-    for (int32_t j = 0; j < kParameterCount; ++j) snapshot[j] = instance->valuesShared[j];
-    spinLockRelease(&instance->lock);
+    clapCurrentValues(instance, snapshot);
     unsigned char bytes[kStateSize];
     stateEncode(snapshot, bytes);
     return writeAll(stream, bytes, kStateSize);
@@ -58,7 +58,7 @@ static bool stateLoad(const clap_plugin* plugin, const clap_istream* stream) {
     float stored[kParameterCount];
     if (!readState(stream, bytes) || !stateDecode(bytes, stored)) return false;
     spinLockTake(&instance->lock);
-    for (int32_t j = 0; j < kParameterCount; ++j) instance->valuesShared[j] = parameterFromState(j, stored[j]);
+    for (int32_t j = 0; j < kParameterCount; ++j) instance->valuesLoaded[j] = parameterFromState(j, stored[j]);
     setLockedFlag(&instance->stateLoaded, true);
     spinLockRelease(&instance->lock);
     const clap_host_params* hostParams = instance->hostParams;

@@ -5,13 +5,16 @@
 #   emberdrive.vst3/Contents/PkgInfo            "BNDL????"
 #   emberdrive.vst3/Contents/Resources/         the module's datadir
 #
-# emberdrive_macos_bundle(<target> [<bundle dir> [<extra exports> [<export list>]]])
+# emberdrive_macos_bundle(<target> [<bundle dir> [<extra exports> [<export list> [<plist>]]]])
 #
 # Lays out <target>, a MODULE library, as the executable of <bundle dir>
 # (default ${PROJECT_BINARY_DIR}/emberdrive.vst3). Only the entry points in
 # <export list> (default cmake/macos/exports.txt, the VST3 ones) and the
 # plain C names in <extra exports> leave the binary. A bundle whose folder
 # is not a .vst3 gets an identifier of its own, com.tennor.emberdrive.<ext>.
+# <plist> is the Info.plist template (default cmake/macos/Info.plist.in); it
+# may use every variable the function sets, and EMBERDRIVE_BUNDLE_* ones
+# the caller sets.
 function(emberdrive_macos_bundle target)
   get_target_property(type ${target} TYPE)
   if(NOT type STREQUAL "MODULE_LIBRARY")
@@ -61,7 +64,11 @@ function(emberdrive_macos_bundle target)
     string(APPEND EMBERDRIVE_BUNDLE_IDENTIFIER .${bundle_kind})
   endif()
   set(EMBERDRIVE_BUNDLE_VERSION ${PROJECT_VERSION})
-  configure_file(${templates}/Info.plist.in ${contents}/Info.plist @ONLY)
+  set(plist ${templates}/Info.plist.in)
+  if(ARGC GREATER 4)
+    set(plist ${ARGV4})
+  endif()
+  configure_file(${plist} ${contents}/Info.plist @ONLY)
   configure_file(${templates}/PkgInfo ${contents}/PkgInfo COPYONLY)
   file(MAKE_DIRECTORY ${contents}/Resources)
 endfunction()

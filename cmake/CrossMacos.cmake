@@ -30,7 +30,9 @@ set(macos_universal
   emberdrive.vst3 Contents/MacOS/emberdrive
   debug/emberdrive.dSYM Contents/Resources/DWARF/emberdrive
   emberdrive.clap Contents/MacOS/emberdrive
-  debug/clap/emberdrive.dSYM Contents/Resources/DWARF/emberdrive)
+  debug/clap/emberdrive.dSYM Contents/Resources/DWARF/emberdrive
+  emberdrive.component Contents/MacOS/emberdrive
+  debug/au/emberdrive.dSYM Contents/Resources/DWARF/emberdrive)
 if(EMBERDRIVE_BUILD_TESTS)
   list(APPEND macos_universal probe/emberdrive.vst3 Contents/MacOS/emberdrive)
 endif()

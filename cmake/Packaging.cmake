@@ -6,8 +6,9 @@
 #                                                       clap/<architecture>-linux/emberdrive.clap and
 #                                                       lv2/<architecture>-linux/emberdrive.lv2
 #   emberdrive-<version>-windows-x86_64.zip             emberdrive.vst3 and emberdrive.clap for Windows
-#   emberdrive-<version>-macos-x86_64-arm64.zip         emberdrive.vst3 and emberdrive.clap for macOS,
-#                                                       each one universal file
+#   emberdrive-<version>-macos-x86_64-arm64.zip         emberdrive.vst3, emberdrive.clap and the Audio
+#                                                       Unit emberdrive.component for macOS, each one
+#                                                       universal file
 #   emberdrive_<version>_amd64.deb                      the Linux bundle in /usr/lib/vst3 and the CLAP
 #   emberdrive_<version>_arm64.deb                      in /usr/lib/clap and the LV2 bundle in
 #                                                       /usr/lib/lv2, each of its architecture
@@ -31,6 +32,8 @@ foreach(platform windows macos)
       install(FILES ${PROJECT_BINARY_DIR}/windows/emberdrive.clap DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
     else()
       install(DIRECTORY ${PROJECT_BINARY_DIR}/macos/emberdrive.clap DESTINATION .
+        USE_SOURCE_PERMISSIONS COMPONENT macos EXCLUDE_FROM_ALL)
+      install(DIRECTORY ${PROJECT_BINARY_DIR}/macos/emberdrive.component DESTINATION .
         USE_SOURCE_PERMISSIONS COMPONENT macos EXCLUDE_FROM_ALL)
     endif()
     list(APPEND CPACK_EMBERDRIVE_CROSS_COMPONENTS ${platform})

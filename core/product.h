@@ -7,3 +7,5 @@
 #define EMBERDRIVE_VENDOR "Tennor"
 #define EMBERDRIVE_VENDOR_URL "https://tennor.example/emberdrive"
 #define EMBERDRIVE_VENDOR_EMAIL "support@tennor.example"
+// The terms the plug-in is distributed under, on the vendor's site.
+#define EMBERDRIVE_LICENSE_URL EMBERDRIVE_VENDOR_URL "/license"

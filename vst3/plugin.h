@@ -100,7 +100,9 @@ tresult pluginActivateBus(IComponent* self, int32_t type, int32_t dir, int32_t i
 // Activation (state 1) resets the engine at the set-up's sample rate and
 // lets it run if both buses are active and the component was initialized;
 // otherwise every block is answered with silence until the next activation.
-// Deactivation (state 0) changes nothing. Always kResultOk.
+// Deactivation (state 0) hands the audio thread's latest values to the state
+// calls, as a block edge that gets the lock does, unless a loaded state waits
+// for the next block. Always kResultOk.
 tresult pluginSetActive(IComponent* self, TBool state);
 // Takes exactly 8 bytes (Gain, Bias: little-endian floats); any other length
 // or a NaN is refused with kResultFalse. Values are brought into range, and

@@ -7,6 +7,7 @@
 #include "params/parameters.h"
 #include "vst3/ids.h"
 #include "vst3/plugin.h"
+#include "vst3/plugin_params.h"
 
 tresult pluginInitialize(IComponent* self, FUnknown* context) {
     Plugin* plugin = pluginFromComponent(self);
@@ -46,7 +47,11 @@ static bool engineIsInitialized(const Engine* engine) { return engine->upsampler
 
 tresult pluginSetActive(IComponent* self, TBool state) {
     Plugin* plugin = pluginFromComponent(self);
-    if (!state) return kResultOk;
+    // No process call runs now, and none comes before the next activation.
+    if (!state) {
+        catchUpParams(plugin);
+        return kResultOk;
+    }
     plugin->active = plugin->inputBusActive && plugin->outputBusActive && engineIsInitialized(&plugin->engine.channel[0]);
     linkedEngineSetSampleRate(&plugin->engine, plugin->sampleRate);
     linkedEngineReset(&plugin->engine);

@@ -54,3 +54,12 @@ void takeParams(Plugin* plugin, const BlockChanges& block, bool before) {
         applyQueue(plugin, changes->vtbl->getParameterData(changes, i), before, locked);
     if (locked) spinLockRelease(&plugin->parameterLock);
 }
+
+// A loaded state waiting for the audio thread is left for the first edge
+// after the next activation, which glides to it from the targets the reset
+// settled on; the state calls already answer with it.
+void catchUpParams(Plugin* plugin) {
+    spinLockTake(&plugin->parameterLock);
+    if (!plugin->stateLoaded) handOff(plugin);
+    spinLockRelease(&plugin->parameterLock);
+}

@@ -19,6 +19,12 @@ inline BlockChanges blockChanges(ProcessData* data) {
 // The work of an edge that has some: see processParams.
 void takeParams(Plugin* plugin, const BlockChanges& block, bool before);
 
+// Hands the audio thread's copy to the state calls as a block edge that gets
+// the lock does, with the lock taken and waited for. For deactivation, after
+// which no edge comes to make up a change whose edges both missed the lock.
+// [main thread, no process call]
+void catchUpParams(Plugin* plugin);
+
 // Takes over a state loaded since the last edge, then the host's change
 // points for this edge: with `before`, points at offset 0; otherwise the last
 // point of each queue if it lies inside the block. An edge with no change to

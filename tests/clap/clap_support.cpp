@@ -64,7 +64,7 @@ std::vector<float> render(host::ClapPlugin& plugin, const std::vector<float>& in
             if (c.sample >= start && c.sample < start + length)
                 events.addParamValue(static_cast<uint32_t>(c.sample - start), c.id, c.plain);
         const float* in = inPlace ? output.data() + start : input.data() + start;
-        EXPECT_EQ(plugin.process(in, output.data() + start, length, &events), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ(plugin.process(in, output.data() + start, length, &events), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
         start += length;
     }
     return output;

@@ -159,7 +159,7 @@ TEST(ClapInstance, SurvivesANullInstancePointer) {
 }
 
 // A block the plug-in cannot run on is answered with silence in every
-// output the host gave, and leaves the engine as it was: the blocks after
+// output the host gave, marked constant, and leaves the engine as it was: the blocks after
 // it sound as if it had not come.
 TEST(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
     const std::vector<float> input = processor::noise(1024, 47);
@@ -201,7 +201,8 @@ TEST(ClapInstance, AnswersBlocksItCannotRunWithSilence) {
         block.audio_outputs_count = b.outCount;
         host::ClapInputEvents none;
         block.in_events = none.list();
-        EXPECT_EQ(clap->plugin->process(block), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ(clap->plugin->process(block), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
+        EXPECT_EQ(outBuffer.constant_mask, b.out.channel_count == 2 ? 3u : 1u) << "the silence is not marked constant";
         if (b.out.data32) {
             EXPECT_TRUE(processor::allZero(out0));
             if (b.out.channel_count == 2) EXPECT_TRUE(processor::allZero(out1));
@@ -238,7 +239,7 @@ TEST(ClapInstance, KeepsTheHostsFloatEnvironment) {
 TEST(ClapInstance, IsSilentUntilActivated) {
     std::unique_ptr<Instance> clap = createInstance();
     std::vector<float> input = processor::noise(256, 53), output(256, 9.0f);
-    EXPECT_EQ(clap->plugin->process(input.data(), output.data(), 256), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(clap->plugin->process(input.data(), output.data(), 256), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
     EXPECT_TRUE(processor::allZero(output));
 }
 

@@ -1,5 +1,6 @@
-// The params extension beside the VST3 controller: the same parameters,
-// ranges, texts and typed values, and refusals of what does not exist.
+// The params extension beside the VST3 controller: the same parameters and
+// ranges, texts that read back to themselves, typed values, and refusals of
+// what does not exist.
 
 #include <cmath>
 #include <cstring>
@@ -44,49 +45,58 @@ TEST(ClapParams, DescribeTheVst3Parameters) {
     EXPECT_EQ(parameters[1].id, biasId);
 }
 
-// The texts are the controller's for the same plain value, including the
-// truncated hundredths ("1.24" for 1.25) and the words for non-numbers.
-TEST(ClapParams, ValueTextsAreTheControllers) {
+// The texts are the plain value rounded to hundredths (the VST3
+// controller cuts its own off), neither adjusted nor clamped, and the words
+// for non-numbers.
+TEST(ClapParams, ValueTextsAreRoundedToHundredths) {
     std::unique_ptr<Instance> clap = createInstance();
-    host::EditController controller = vst3Controller();
+    struct Row {
+        clap_id id;
+        double plain;
+        const char* text;
+    };
     const double inf = std::numeric_limits<double>::infinity();
-    const double plains[] = {0.1, 1.0, 1.25, 4.0, 9.99, 10.0, -2.5, -0.01, 0.0, 2.4494949494949494,
-                             123456.789, -1e30, 1e300, inf, -inf, std::nan("")};
-    for (clap_id id : {gainId, biasId}) {
-        for (double plain : plains) {
-            const double normalized = controller.plainParamToNormalized(id, plain);
-            char16 text[128] = {};
-            ASSERT_EQ(controller.getParamStringByValue(id, normalized, text), kResultOk);
-            // The controller maps through the normalized value; where that
-            // moves the plain value, only the mapped one can be compared.
-            const double mapped = controller.normalizedParamToPlain(id, normalized);
-            EXPECT_EQ(clap->plugin->valueText(id, mapped), host::utf8(text)) << plain;
-        }
-    }
-    EXPECT_EQ(clap->plugin->valueText(gainId, 1.25), "1.24");
-    EXPECT_EQ(clap->plugin->valueText(biasId, std::nan("")), "nan");
+    const Row rows[] = {{biasId, -2.4494949, "-2.45"}, {biasId, -2.44, "-2.44"},   {gainId, 7.25, "7.25"},
+                        {gainId, 1.25, "1.25"},        {gainId, 10.0, "10.00"},    {gainId, 0.1, "0.10"},
+                        {biasId, -0.001, "0.00"},      {biasId, 1.125, "1.13"},    {gainId, 123.456, "123.46"},
+                        {biasId, -1e30, "-1000000000000000019884624838656.00"},   {gainId, inf, "inf"},
+                        {biasId, -inf, "-inf"},        {biasId, std::nan(""), "nan"}};
+    for (const Row& row : rows) EXPECT_EQ(clap->plugin->valueText(row.id, row.plain), row.text) << row.plain;
 }
 
-// Typed texts are read as TCharToD reads them: as far as they are a number,
-// not clamped.
-TEST(ClapParams, TextToValueReadsAsTheController) {
+// Each text of a value in range reads back to a value that shows the same
+// text, as the validator's conversion test checks, on a fine grid over both
+// ranges and at their ends.
+TEST(ClapParams, ValueTextsReadBackToThemselves) {
     std::unique_ptr<Instance> clap = createInstance();
-    host::EditController controller = vst3Controller();
-    const char* texts[] = {"4.5", "-1.25", "0.1", "10", "12.5x", "abc", "", "-", ".5", "3.", "1e3", "  2",
-                           "99999999999999999999.123", "-2.44", "1.2.3", "7 dB"};
-    for (const char* text : texts) {
-        std::u16string units = host::utf16(text);
-        ParamValue normalized = 0.0;
-        ASSERT_EQ(controller.getParamValueByString(gainId, units.data(), &normalized), kResultOk);
-        const std::optional<double> value = clap->plugin->textValue(gainId, text);
-        ASSERT_TRUE(value) << text;
-        // The controller answers normalized; the same plain reading maps to
-        // the same normalized value.
-        EXPECT_EQ(controller.plainParamToNormalized(gainId, *value), normalized) << text;
+    for (const host::ClapParameter& p : clap->plugin->parameters()) {
+        for (int i = 0; i <= 20000; ++i) {
+            const double plain = i == 20000 ? p.max : p.min + (p.max - p.min) * i / 20000.0;
+            const std::optional<std::string> text = clap->plugin->valueText(p.id, plain);
+            ASSERT_TRUE(text) << plain;
+            const std::optional<double> back = clap->plugin->textValue(p.id, text->c_str());
+            ASSERT_TRUE(back) << *text;
+            ASSERT_EQ(clap->plugin->valueText(p.id, *back), text) << p.name << " " << plain << " reads back as " << *back;
+        }
     }
-    EXPECT_EQ(clap->plugin->textValue(gainId, "12.5x"), 12.5);
-    EXPECT_EQ(clap->plugin->textValue(biasId, "abc"), 0.0);
-    EXPECT_EQ(clap->plugin->textValue(biasId, "-3"), -3.0);
+}
+
+// Typed texts are read as far as they are a number and clamped to the
+// range; one that does not start with a number is refused, so a typo leaves
+// the value alone.
+TEST(ClapParams, TextToValueReadsTheNumberAndClampsIt) {
+    std::unique_ptr<Instance> clap = createInstance();
+    struct Row {
+        clap_id id;
+        const char* text;
+        std::optional<double> value;
+    };
+    const Row rows[] = {{gainId, "4.5", 4.5},   {biasId, "-1.25", -1.25}, {gainId, "0.1", 0.1},
+                        {gainId, "12.5x", 10.0}, {biasId, "-3", -2.5},    {gainId, "0.05", 0.1},
+                        {biasId, ".5", 0.5},    {biasId, "7 dB", 2.5},   {gainId, "abc", std::nullopt},
+                        {biasId, "", std::nullopt}, {gainId, " 2", std::nullopt}, {biasId, "+3", std::nullopt},
+                        {biasId, "-", std::nullopt}};
+    for (const Row& row : rows) EXPECT_EQ(clap->plugin->textValue(row.id, row.text), row.value) << row.text;
 }
 
 // Every call that names something that is not there answers false and
@@ -163,7 +173,7 @@ TEST(ClapParams, EventsThatChangeNothingAreSkipped) {
         events.addParamValue(11, biasId, 1.75);
         events.nullEvents.insert(6);                                            // the last one reads as null
         events.sizeAnswer = 9;                                                  // more than there are
-        EXPECT_EQ(clap->plugin->process(input.data() + at, output.data() + at, 512, &events), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ(clap->plugin->process(input.data() + at, output.data() + at, 512, &events), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
     }
     EXPECT_TRUE(processor::bitsEqual(expected, output));
     EXPECT_EQ(clap->plugin->value(gainId), 2.0);
@@ -179,7 +189,7 @@ TEST(ClapParams, EventsOutOfOrderOrPastTheBlockStillAct) {
     events.addParamValue(200, gainId, 3.0);
     events.addParamValue(100, biasId, 0.5);   // before the one above
     events.addParamValue(900, gainId, 6.0);   // past the block
-    EXPECT_EQ(clap->plugin->process(block.data(), block.data(), 256, &events), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(clap->plugin->process(block.data(), block.data(), 256, &events), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
     EXPECT_EQ(clap->plugin->value(gainId), 6.0);
     EXPECT_EQ(clap->plugin->value(biasId), 0.5);
 }

@@ -1,13 +1,9 @@
 # cmake -DVALIDATOR=<clap-validator> -DPLUGIN=<emberdrive.clap> -P validate.cmake
 #
-# The CLAP community's validator over the built library: every test it has
-# must pass, but one. Its param-conversions test turns a value into text,
-# back into a value and into text again, and wants the two texts equal. The
-# value texts are the VST3 controller's, cut to hundredths (1.25 shows
-# "1.24"), and typed texts are read as TCharToD reads them, in inexact
-# decimal steps, so for some values the second text is a hundredth below
-# the first; the VST3 controller does the same. That test runs on its own,
-# and may fail only for that reason. Skipped where the validator is absent.
+# The CLAP community's validator over the built library: every test it runs
+# must pass, param-conversions among them, which turns a value into text,
+# back into a value and into text again and wants the two texts equal.
+# Skipped where the validator is absent.
 cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${VALIDATOR}")
   message("skipped: clap-validator is not installed (looked for ${VALIDATOR})")
@@ -41,17 +37,9 @@ function(validate prefix)
   set(${prefix}_failed "${failures}" PARENT_SCOPE)
 endfunction()
 
-validate(all --exclude param-conversions)
+validate(all)
 if(all_failed OR all_count LESS 30)
   list(JOIN all_failed "\n" text)
   message(FATAL_ERROR "clap-validator finds faults in ${PLUGIN} (${all_count} tests run):\n${text}")
 endif()
 message("clap-validator: ${all_count} tests run, none failed")
-
-validate(conversions --include param-conversions)
-if(conversions_failed)
-  if(NOT conversions_failed MATCHES "^param-conversions \\(failed\\): .* results in '-?[0-9]+\\.[0-9][0-9]' -> [-0-9.e]+ -> '-?[0-9]+\\.[0-9][0-9]', which is not consistent\\.$")
-    message(FATAL_ERROR "param-conversions fails for another reason than the texts' hundredths:\n${conversions_failed}")
-  endif()
-  message("${conversions_failed} (the VST3 controller's texts)")
-endif()

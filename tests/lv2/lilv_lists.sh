@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # lilv (Debian lilv-utils) finds the bundle on LV2_PATH: lv2ls lists its one
 # plug-in, and lv2info shows its class, features and ports with the ranges
-# and defaults of the VST3 parameters.
-# Usage: lilv_lists.sh BUNDLE URI WORK_FOLDER. Exits 77 (skipped) without lilv-utils.
+# and defaults of the VST3 parameters, and in the description it writes
+# out (-p) the project's version as LV2's minor and micro numbers and the
+# licence.
+# Usage: lilv_lists.sh BUNDLE URI WORK_FOLDER MINOR MICRO LICENSE_URL. Exits 77
+# (skipped) without lilv-utils.
 set -euo pipefail
-bundle=$1 uri=$2 work=$3
+bundle=$1 uri=$2 work=$3 minor=$4 micro=$5 license=$6
 for tool in lv2ls lv2info; do
   if ! command -v $tool >/dev/null; then
     echo "skipped: $tool is not installed (Debian package lilv-utils, installed by scripts/deps.sh test)"
@@ -67,4 +70,13 @@ Default:     0.000000
 EXPECTED
 grep -q 'Optional Features: http://lv2plug.in/ns/lv2core#hardRTCapable' "$work/lines.txt" ||
   fail "lv2info does not show hardRTCapable"
+
+# The report has no line for the version; the description lilv read does.
+lv2info -p "$work/described.ttl" "$uri" >/dev/null || fail "lv2info -p failed"
+sed -e 's/^[[:space:]]*//' "$work/described.ttl" >"$work/described.txt"
+described() { grep -qxF -- "$1" "$work/described.txt" || fail "lv2info -p does not describe: $1"; }
+described "lv2:minorVersion $minor ;"
+described "lv2:microVersion $micro ;"
+described "doap:license <$license> ;"
+echo "lv2info reads version $minor.$micro"
 echo "lilv lists the plug-in"

@@ -1,6 +1,10 @@
 #include "macho_test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -9,6 +13,7 @@
 
 #include "host/macho/macho_format.h"
 #include "host/macho/universal.h"
+#include "sha256.h"
 
 namespace macho_test {
 
@@ -27,6 +32,73 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, &bytes.at(at + 3) - 3, sizeof value);
+    return __builtin_bswap32(value);
+}
+
+
+// The load commands of a Mach-O image, as (command, offset) pairs.
+std::vector<std::pair<uint32_t, size_t>> loadCommands(const std::vector<uint8_t>& image) {
+    using namespace host::macho;
+    MachHeader64 header;
+    std::memcpy(&header, image.data(), sizeof header);
+    std::vector<std::pair<uint32_t, size_t>> commands;
+    size_t at = sizeof header;
+    for (uint32_t i = 0; i < header.commandCount; ++i) {
+        LoadCommand command;
+        std::memcpy(&command, &image.at(at), sizeof command);
+        commands.emplace_back(command.command, at);
+        at += command.size;
+    }
+    return commands;
+}
+
+// macOS runs arm64 code only when it is signed; the linker signs it ad hoc
+// (no identity, only the hash of every page), and a strip afterwards must
+// have signed it again. Every page hash is checked as the kernel would.
+void expectLinkerAdHocSignature(const std::vector<uint8_t>& image, const std::string& identifier) {
+    using namespace host::macho;
+    LinkeditDataCommand signature{};
+    for (auto [command, at] : loadCommands(image))
+        if (command == kLcCodeSignature) std::memcpy(&signature, &image.at(at), sizeof signature);
+    ASSERT_NE(signature.dataSize, 0u) << "no code signature";
+    ASSERT_LE(uint64_t(signature.dataOffset) + signature.dataSize, image.size());
+
+    // A SuperBlob (magic 0xfade0cc0) indexing its blobs; the code directory is 0xfade0c02.
+    const size_t blob = signature.dataOffset;
+    ASSERT_EQ(bigEndian(image, blob), 0xFADE0CC0u);
+    size_t directory = 0;
+    for (uint32_t i = 0; i < bigEndian(image, blob + 8); ++i) {
+        const size_t at = blob + bigEndian(image, blob + 16 + 8 * i);
+        if (bigEndian(image, at) == 0xFADE0C02u) directory = at;
+    }
+    ASSERT_NE(directory, 0u) << "no code directory";
+    const uint32_t flags = bigEndian(image, directory + 12);
+    const uint32_t hashOffset = bigEndian(image, directory + 16);
+    const uint32_t identifierOffset = bigEndian(image, directory + 20);
+    const uint32_t pageCount = bigEndian(image, directory + 28);
+    const uint32_t codeLimit = bigEndian(image, directory + 32);
+    const uint8_t hashSize = image.at(directory + 36), hashType = image.at(directory + 37);
+    const uint8_t pageShift = image.at(directory + 39);
+    EXPECT_EQ(flags & 0x2u, 0x2u) << "ad hoc";
+    EXPECT_EQ(flags & 0x20000u, 0x20000u) << "signed by the linker";
+    EXPECT_STREQ(reinterpret_cast<const char*>(&image.at(directory + identifierOffset)), identifier.c_str());
+    ASSERT_EQ(hashType, 2) << "SHA-256";
+    ASSERT_EQ(hashSize, 32);
+    ASSERT_EQ(pageShift, 12);
+    // Everything before the signature is covered, page by page.
+    EXPECT_EQ(codeLimit, signature.dataOffset);
+    ASSERT_EQ(pageCount, (codeLimit + 4095) / 4096);
+    for (uint32_t page = 0; page < pageCount; ++page) {
+        const size_t begin = size_t(page) * 4096, end = std::min<size_t>(begin + 4096, codeLimit);
+        const auto hash = sha256(std::span(image).subspan(begin, end - begin));
+        EXPECT_TRUE(std::equal(hash.begin(), hash.end(), image.begin() + ptrdiff_t(directory + hashOffset + 32 * page)))
+            << "page " << page;
+    }
 }
 
 std::vector<uint8_t> sliceOf(const std::vector<uint8_t>& file, uint32_t cpuType) {

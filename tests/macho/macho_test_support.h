@@ -27,6 +27,14 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> sliceOf(const std::vector<uint8_t>& file, uint32_t cpuType);
 // The image this process runs from the file at `path`.
 std::vector<uint8_t> processImage(const std::string& path);
+// The 32-bit big-endian word at `at` (code signatures and universal headers).
+uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at);
+// The load commands of a Mach-O image, as (command, offset) pairs.
+std::vector<std::pair<uint32_t, size_t>> loadCommands(const std::vector<uint8_t>& image);
+// Checks, as gtest failures, that the arm64 image carries the linker's ad
+// hoc signature for `identifier`, with the hash of every page before it.
+void expectLinkerAdHocSignature(const std::vector<uint8_t>& image, const std::string& identifier);
+
 // LLVM's name of an architecture ("x86_64", "arm64"), as its tools take it.
 std::string llvmArchitecture(uint32_t cpuType);
 

@@ -25,7 +25,6 @@
 #include "host/macho/macho_loader.h"
 #include "host/macho/system_imports.h"
 #include "macho_test_support.h"
-#include "sha256.h"
 #include "tests/support/bundle_path.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -34,14 +33,10 @@
 namespace {
 
 using namespace host::macho;
+using macho_test::bigEndian;
 using macho_test::bundleBinary;
+using macho_test::loadCommands;
 namespace fs = std::filesystem;
-
-uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
-    uint32_t value;
-    std::memcpy(&value, &bytes.at(at + 3) - 3, sizeof value);
-    return __builtin_bswap32(value);
-}
 
 // The macOS bundle, whose executable is a universal file.
 class MacosBundleTest : public testing::Test {
@@ -85,21 +80,6 @@ TEST_F(MacosBundleTest, IsUniversalWithAnX86_64AndAnArm64Slice) {
     std::sort(slices.begin(), slices.end());
     // Subtype 3 is every x86-64 processor, 0 every arm64 one (not arm64e).
     EXPECT_EQ(slices, (std::vector<std::pair<uint32_t, uint32_t>>{{kCpuTypeX86_64, 3}, {kCpuTypeArm64, 0}}));
-}
-
-// The load commands of a Mach-O image, as (command, offset) pairs.
-std::vector<std::pair<uint32_t, size_t>> loadCommands(const std::vector<uint8_t>& image) {
-    MachHeader64 header;
-    std::memcpy(&header, image.data(), sizeof header);
-    std::vector<std::pair<uint32_t, size_t>> commands;
-    size_t at = sizeof header;
-    for (uint32_t i = 0; i < header.commandCount; ++i) {
-        LoadCommand command;
-        std::memcpy(&command, &image.at(at), sizeof command);
-        commands.emplace_back(command.command, at);
-        at += command.size;
-    }
-    return commands;
 }
 
 // One slice of the universal file, read as a Mach-O image for its processor.
@@ -180,50 +160,12 @@ INSTANTIATE_TEST_SUITE_P(Slices, MacosSliceTest,
                                          Slice{"arm64", kCpuTypeArm64, 0x000B0000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// macOS runs arm64 code only when it is signed; the linker signs it ad hoc
-// (no identity, only the hash of every page), and a strip afterwards must
-// have signed it again. Every page hash is checked as the kernel would.
+// macOS runs arm64 code only when it is signed (macho_test_support.h).
 TEST(MacosArm64Slice, IsSignedAdHocByTheLinkerOverEveryPage) {
     const std::string bundle = test_support::macosBundlePath();
     if (bundle.empty() || !fs::exists(bundleBinary(bundle))) GTEST_SKIP() << "the macOS module was not built";
     const std::vector<uint8_t> image = macho_test::sliceOf(macho_test::readBytes(bundleBinary(bundle)), kCpuTypeArm64);
-    LinkeditDataCommand signature{};
-    for (auto [command, at] : loadCommands(image))
-        if (command == kLcCodeSignature) std::memcpy(&signature, &image.at(at), sizeof signature);
-    ASSERT_NE(signature.dataSize, 0u) << "no code signature";
-    ASSERT_LE(uint64_t(signature.dataOffset) + signature.dataSize, image.size());
-
-    // A SuperBlob (magic 0xfade0cc0) indexing its blobs; the code directory is 0xfade0c02.
-    const size_t blob = signature.dataOffset;
-    ASSERT_EQ(bigEndian(image, blob), 0xFADE0CC0u);
-    size_t directory = 0;
-    for (uint32_t i = 0; i < bigEndian(image, blob + 8); ++i) {
-        const size_t at = blob + bigEndian(image, blob + 16 + 8 * i);
-        if (bigEndian(image, at) == 0xFADE0C02u) directory = at;
-    }
-    ASSERT_NE(directory, 0u) << "no code directory";
-    const uint32_t flags = bigEndian(image, directory + 12);
-    const uint32_t hashOffset = bigEndian(image, directory + 16);
-    const uint32_t identifierOffset = bigEndian(image, directory + 20);
-    const uint32_t pageCount = bigEndian(image, directory + 28);
-    const uint32_t codeLimit = bigEndian(image, directory + 32);
-    const uint8_t hashSize = image.at(directory + 36), hashType = image.at(directory + 37);
-    const uint8_t pageShift = image.at(directory + 39);
-    EXPECT_EQ(flags & 0x2u, 0x2u) << "ad hoc";
-    EXPECT_EQ(flags & 0x20000u, 0x20000u) << "signed by the linker";
-    EXPECT_STREQ(reinterpret_cast<const char*>(&image.at(directory + identifierOffset)), "emberdrive");
-    ASSERT_EQ(hashType, 2) << "SHA-256";
-    ASSERT_EQ(hashSize, 32);
-    ASSERT_EQ(pageShift, 12);
-    // Everything before the signature is covered, page by page.
-    EXPECT_EQ(codeLimit, signature.dataOffset);
-    ASSERT_EQ(pageCount, (codeLimit + 4095) / 4096);
-    for (uint32_t page = 0; page < pageCount; ++page) {
-        const size_t begin = size_t(page) * 4096, end = std::min<size_t>(begin + 4096, codeLimit);
-        const auto hash = macho_test::sha256(std::span(image).subspan(begin, end - begin));
-        EXPECT_TRUE(std::equal(hash.begin(), hash.end(), image.begin() + ptrdiff_t(directory + hashOffset + 32 * page)))
-            << "page " << page;
-    }
+    macho_test::expectLinkerAdHocSignature(image, "emberdrive");
 }
 
 // Calls through the loaded module, by its C names.

@@ -10,7 +10,8 @@
 # expected files, the same bytes both times, each archive holding one
 # emberdrive.vst3 with its moduleinfo.json and a module without debug
 # information or build paths, and the CLAP library the build made (Linux:
-# one per architecture), each bundle loaded from where it was unpacked
+# one per architecture; the macOS archive also the Audio Unit the build
+# made, emberdrive.component), each bundle loaded from where it was unpacked
 # and run through the processor suite (each Linux architecture's module by
 # its own build of the suite, aarch64's under qemu), and each .deb's paths,
 # fields and modules. With LV2_SUITE the Linux archive also holds an LV2
@@ -47,6 +48,9 @@ set(built_clap_${EMBERHOST_ARCHITECTURE} ${build}/emberdrive.clap)
 set(built_clap_aarch64 ${build}/aarch64/emberdrive.clap)
 set(claps_windows emberdrive.clap)
 set(claps_macos emberdrive.clap/Contents/MacOS/emberdrive)
+# The Audio Unit, macOS only, and where the build made it.
+set(components_macos emberdrive.component/Contents/MacOS/emberdrive emberdrive.component/Contents/Info.plist)
+set(built_component ${build}/macos/emberdrive.component)
 list(JOIN LINUX_ARCHITECTURES "-" linux_architectures)
 set(archive_linux emberdrive-${VERSION}-linux-${linux_architectures}.tar.gz)
 set(archive_windows emberdrive-${VERSION}-windows-x86_64.zip)
@@ -129,11 +133,12 @@ foreach(platform IN LISTS PLATFORMS)
   string(REPLACE "\n" ";" entries "${listing}")
   list(FILTER entries EXCLUDE REGEX "^$")
   foreach(entry IN LISTS entries)
-    if(NOT entry MATCHES "^(emberdrive\\.vst3/|emberdrive\\.clap|clap/|lv2/)" OR entry MATCHES "debug|dSYM")
+    if(NOT entry MATCHES "^(emberdrive\\.vst3/|emberdrive\\.clap|clap/|lv2/|emberdrive\\.component/)" OR entry MATCHES "debug|dSYM"
+       OR (entry MATCHES "^emberdrive\\.component/" AND NOT platform STREQUAL macos))
       message(FATAL_ERROR "${archive_${platform}} holds ${entry}")
     endif()
   endforeach()
-  set(needed_entries emberdrive.vst3/Contents/Resources/moduleinfo.json ${claps_${platform}})
+  set(needed_entries emberdrive.vst3/Contents/Resources/moduleinfo.json ${claps_${platform}} ${components_${platform}})
   foreach(module IN LISTS modules_${platform})
     list(APPEND needed_entries emberdrive.vst3/${module})
   endforeach()
@@ -195,6 +200,14 @@ foreach(platform IN LISTS PLATFORMS)
     endforeach()
   elseif(platform STREQUAL macos)
     run(COMMAND ${EMBERHOST} describe ${WORK}/macos/emberdrive.clap)
+    check_shipped_module(${WORK}/macos/emberdrive.component/Contents/MacOS/emberdrive)
+    foreach(file Contents/MacOS/emberdrive Contents/Info.plist)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/macos/emberdrive.component/${file}
+        ${built_component}/${file} RESULT_VARIABLE different)
+      if(different)
+        message(FATAL_ERROR "${archive_macos} holds another emberdrive.component/${file} than the build made")
+      endif()
+    endforeach()
     # Each suite's Mach-O loader runs the universal file's slice for its processor.
     run(COMMAND ${CMAKE_COMMAND} -E env EMBERDRIVE_BUNDLE=${bundle} EMBERDRIVE_COEFFICIENTS=macos ${SUITE})
     if(suite_aarch64)

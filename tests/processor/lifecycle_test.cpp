@@ -151,7 +151,7 @@ TEST(Activation, ABusActivatedLaterCountsOnlyAtTheNextActivation) {
 }
 
 TEST(Activation, DeactivatingLeavesTheEngineRunning) {
-    // setActive(false) changes nothing; a block that arrives anyway goes on
+    // setActive(false) leaves the engine alone; a block that arrives anyway goes on
     // from where the engine was.
     auto interrupted = startSettled(48000, 0.4, 0.7);
     auto straight = startSettled(48000, 0.4, 0.7);

@@ -13,5 +13,6 @@ std::string bundlePath() { return environmentOr("EMBERDRIVE_BUNDLE", EMBERDRIVE_
 std::string probeBundlePath() { return environmentOr("EMBERDRIVE_PROBE_BUNDLE", EMBERDRIVE_TEST_PROBE_BUNDLE); }
 std::string macosBundlePath() { return EMBERDRIVE_TEST_MACOS_BUNDLE; }
 std::string macosProbeBundlePath() { return EMBERDRIVE_TEST_MACOS_PROBE_BUNDLE; }
+std::string macosComponentPath() { return EMBERDRIVE_TEST_MACOS_COMPONENT; }
 
 }  // namespace test_support

@@ -22,5 +22,8 @@ std::string probeBundlePath();
 // makes no macOS module. The Mach-O loader's tests read their files.
 std::string macosBundlePath();
 std::string macosProbeBundlePath();
+// The macOS Audio Unit's bundle, beside the macOS VST3 bundle; empty where
+// this build makes no macOS module.
+std::string macosComponentPath();
 
 }  // namespace test_support
