@@ -413,7 +413,14 @@ enum class Input { callback, connection };
 bool prepare(AuUnit& unit, uint32_t channels, Float64 rate, UInt32 maxFrames, AuSignalSource& source, Input input,
              Phase& phase) {
     const std::string where = " at " + std::to_string(int(rate)) + " Hz";
-    if (!phase.expectStatus(unit.setFormats(channels, channels, rate), noErr, "setting formats" + where) ||
+    // The last run's input goes first: a connected input keeps its source's format.
+    const AudioUnitConnection none{nullptr, 0, 0};
+    const AURenderCallbackStruct noCallback{nullptr, nullptr};
+    if (!phase.expectStatus(unit.set(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 0, none), noErr,
+                            "disconnecting the input") ||
+        !phase.expectStatus(unit.set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, noCallback),
+                            noErr, "removing the input callback") ||
+        !phase.expectStatus(unit.setFormats(channels, channels, rate), noErr, "setting formats" + where) ||
         !phase.expectStatus(unit.set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, maxFrames),
                             noErr, "setting MaximumFramesPerSlice"))
         return false;

@@ -671,16 +671,10 @@ void* address(Function* function) {
 
 void* data(const void* variable) { return const_cast<void*>(variable); }
 
-const std::array<SystemImport, 36> imports{{
-    {"_CFArrayAppendValue", address(&CFArrayAppendValue)},
-    {"_CFArrayCreate", address(&CFArrayCreate)},
-    {"_CFArrayCreateMutable", address(&CFArrayCreateMutable)},
-    {"_CFArrayGetCount", address(&CFArrayGetCount)},
-    {"_CFArrayGetTypeID", address(&CFArrayGetTypeID)},
-    {"_CFArrayGetValueAtIndex", address(&CFArrayGetValueAtIndex)},
-    {"_CFDataAppendBytes", address(&CFDataAppendBytes)},
+// Exactly what the stub offers the unit's link: a symbol a unit could not
+// link against is not offered to it here either.
+const std::array<SystemImport, 20> imports{{
     {"_CFDataCreate", address(&CFDataCreate)},
-    {"_CFDataCreateMutable", address(&CFDataCreateMutable)},
     {"_CFDataGetBytePtr", address(&CFDataGetBytePtr)},
     {"_CFDataGetLength", address(&CFDataGetLength)},
     {"_CFDataGetTypeID", address(&CFDataGetTypeID)},
@@ -688,7 +682,6 @@ const std::array<SystemImport, 36> imports{{
     {"_CFDictionaryCreateMutable", address(&CFDictionaryCreateMutable)},
     {"_CFDictionaryGetTypeID", address(&CFDictionaryGetTypeID)},
     {"_CFDictionaryGetValue", address(&CFDictionaryGetValue)},
-    {"_CFDictionaryGetValueIfPresent", address(&CFDictionaryGetValueIfPresent)},
     {"_CFDictionarySetValue", address(&CFDictionarySetValue)},
     {"_CFGetTypeID", address(&CFGetTypeID)},
     {"_CFNumberCreate", address(&CFNumberCreate)},
@@ -698,14 +691,7 @@ const std::array<SystemImport, 36> imports{{
     {"_CFRetain", address(&CFRetain)},
     {"_CFStringCreateWithCString", address(&CFStringCreateWithCString)},
     {"_CFStringGetCString", address(&CFStringGetCString)},
-    {"_CFStringGetCStringPtr", address(&CFStringGetCStringPtr)},
-    {"_CFStringGetLength", address(&CFStringGetLength)},
-    {"_CFStringGetMaximumSizeForEncoding", address(&CFStringGetMaximumSizeForEncoding)},
     {"_CFStringGetTypeID", address(&CFStringGetTypeID)},
-    {"___CFConstantStringClassReference", data(__CFConstantStringClassReference)},
-    {"___CFStringMakeConstantString", address(&__CFStringMakeConstantString)},
-    {"_kCFAllocatorDefault", data(&kCFAllocatorDefault)},
-    {"_kCFTypeArrayCallBacks", data(&kCFTypeArrayCallBacks)},
     {"_kCFTypeDictionaryKeyCallBacks", data(&kCFTypeDictionaryKeyCallBacks)},
     {"_kCFTypeDictionaryValueCallBacks", data(&kCFTypeDictionaryValueCallBacks)},
 }};

@@ -3,8 +3,10 @@
 // for the host that talks to it: strings (also the compiler's constant ones
 // in __cfstring), numbers, data, dictionaries and arrays, with
 // CoreFoundation's ownership rules. The functions themselves are declared
-// with their C names in abi/audiounit.h (and the array ones below); a Mach-O
-// image reaches them through coreFoundationImports().
+// with their C names in abi/audiounit.h (and the array ones below). A Mach-O
+// image reaches, through coreFoundationImports(), exactly those its stub
+// (cmake/macos/CoreFoundation.tbd) lets it link; the rest serve the host,
+// and a unit linked against a wider stub finds them by adding them there.
 //
 // Only the null (default) allocator and the UTF-8 and ASCII encodings (and
 // MacRoman's ASCII half) are provided. Anything else a caller asks for, and

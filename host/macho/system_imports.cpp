@@ -125,6 +125,12 @@ void* findImport(std::string_view library, std::string_view name) {
     return nullptr;
 }
 
+bool libraryProvided(std::string_view library) {
+    for (const ProvidedLibrary& provided : providedLibraries)
+        if (provided.installName == library) return true;
+    return false;
+}
+
 void* findAnyImport(std::string_view name) {
     for (const ProvidedLibrary& provided : providedLibraries)
         if (void* address = findIn(provided.imports(), name)) return address;

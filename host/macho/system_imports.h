@@ -34,6 +34,8 @@ inline constexpr std::string_view kAudioToolboxLibrary =
 // when the loader lacks the library or the symbol: a symbol is found only in
 // the library the image was linked against, as two-level binding has it.
 void* findImport(std::string_view library, std::string_view name);
+// Whether the loader provides the library installed as `library`.
+bool libraryProvided(std::string_view library);
 // `name` in any library the loader provides (a flat-namespace import).
 void* findAnyImport(std::string_view name);
 

@@ -240,8 +240,8 @@ TEST(StandInLibraries, AnswerOnlyTheirOwnSymbols) {
     EXPECT_EQ(findImport(kAudioToolboxLibrary, "_AudioUnitRender"), reinterpret_cast<void*>(&AudioUnitRender));
     EXPECT_EQ(findImport("/System/Library/Frameworks/AudioUnit.framework/Versions/A/AudioUnit", "_AudioUnitRender"),
               nullptr);
-    EXPECT_EQ(findImport(kCoreFoundationLibrary, "___CFConstantStringClassReference"),
-              static_cast<void*>(__CFConstantStringClassReference));
+    // Provided to the host, but not offered to a unit whose stub lacks it.
+    EXPECT_EQ(findImport(kCoreFoundationLibrary, "_CFArrayCreate"), nullptr);
     EXPECT_EQ(findAnyImport("_AudioUnitGetProperty"), reinterpret_cast<void*>(&AudioUnitGetProperty));
 }
 
