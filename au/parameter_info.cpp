@@ -3,9 +3,7 @@
 // shared table, and their value texts.
 
 #include "au/properties.h"
-#include "core/value_text.h"
-#include "module/platform.h"
-#include "params/tchar_to_d.h"
+#include "core/rounded_text.h"
 
 // The unit each engine parameter is shown in: Gain is a linear factor,
 // Bias a plain number.
@@ -18,6 +16,10 @@ inline constexpr UInt32 parameterFlags = kAudioUnitParameterFlag_IsReadable | kA
                                          kAudioUnitParameterFlag_HasCFNameString |
                                          kAudioUnitParameterFlag_CFNameRelease |
                                          kAudioUnitParameterFlag_ValuesHaveStrings;
+
+// Room for any value text and its NUL: the longest, a finite double's, has
+// 309 integer digits.
+inline constexpr uint32_t kValueTextBytes = 320;
 
 void auParameterList(AudioUnitParameterID* ids) {
     for (int32_t i = 0; i < kParameterCount; ++i) ids[i] = parameterInfo[i].id;
@@ -45,38 +47,33 @@ OSStatus auParameterInfo(AudioUnitParameterID id, AudioUnitParameterInfo* info) 
     return noErr;
 }
 
-// The VST3 controller's text of the value (the current one when the host
-// gives none), neither adjusted nor clamped, +1.
+// The value rounded to hundredths (core/rounded_text.h), as the CLAP
+// binding shows it (the current value when the host gives none), neither
+// adjusted nor clamped, +1: a text auValueFromString reads back to a value
+// with the same text.
 OSStatus auStringFromValue(AuInstance* instance, AudioUnitParameterStringFromValue* io) {
     const int32_t data = parameterDataPosition(io->inParamID);
     if (data < 0) return kAudioUnitErr_InvalidParameter;
     const float value = io->inValue ? *io->inValue : auValue(instance, data);
-    char16 text[kValueTextUnits];
-    valueTextFormat(static_cast<double>(value), text);
+    char text[kValueTextBytes];
+    if (!roundedValueText(static_cast<double>(value), text, sizeof text)) return kAudioUnitErr_InvalidPropertyValue;
     io->outString = auCopyString(text);
     return io->outString ? noErr : kAudio_MemFullError;
 }
 
-static bool isNumberByte(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-
-// Read as TCharToD reads the VST3 controller's typed texts: as far as the
-// text is a number, not clamped. A text that is no CFString or does not
-// fit the buffer is refused.
+// As far as the text is a number, never refused for what follows, and
+// clamped to the range; a text that does not start with a number, is no
+// CFString or is longer than any value text is refused, so a typo leaves
+// the value alone.
 OSStatus auValueFromString(AudioUnitParameterValueFromString* io) {
-    if (parameterDataPosition(io->inParamID) < 0) return kAudioUnitErr_InvalidParameter;
+    const int32_t data = parameterDataPosition(io->inParamID);
+    if (data < 0) return kAudioUnitErr_InvalidParameter;
     if (!io->inString || CFGetTypeID(io->inString) != CFStringGetTypeID()) return kAudioUnitErr_InvalidPropertyValue;
-    char bytes[kValueTextUnits];
-    if (!CFStringGetCString(io->inString, bytes, sizeof bytes, kCFStringEncodingUTF8))
+    char text[kValueTextBytes];
+    double plain;
+    if (!CFStringGetCString(io->inString, text, sizeof text, kCFStringEncodingUTF8) ||
+        !roundedValueFromText(data, text, &plain))
         return kAudioUnitErr_InvalidPropertyValue;
-    char16 units[kValueTextUnits];
-    size_t length = 0;
-    while (isNumberByte(bytes[length])) {
-        units[length] = static_cast<char16>(bytes[length]);
-        ++length;
-    }
-    units[length] = 0;
-    double read = 0.0;
-    TCharToD(units, &read);
-    io->outValue = static_cast<float>(read);
+    io->outValue = static_cast<float>(plain);
     return noErr;
 }
