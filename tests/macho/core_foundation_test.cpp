@@ -209,7 +209,8 @@ TEST_F(CoreFoundation, ArraysHoldPlainPointersOrRetainedObjectsAsTheirCallbacksS
 // What CoreFoundation would crash on, and what the stand-in lacks, ends the
 // process with the function's name.
 TEST(CoreFoundationDeath, MisuseAndWhatIsNotProvidedEndTheProcessLoudly) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started again: under qemu the program cannot exec itself.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_DEATH(
         {
             CFStringRef s = make("x");
