@@ -13,6 +13,12 @@ AuSignalSource::AuSignalSource(std::vector<std::vector<float>> channels, double 
 
 AuSignalSource::~AuSignalSource() { macho::withdrawAudioUnit(handle_); }
 
+void AuSignalSource::feed(std::vector<std::vector<float>> channels) {
+    channels_ = std::move(channels);
+    own_.resize(channels_.size());
+    position_ = 0;
+}
+
 AURenderCallbackStruct AuSignalSource::callback() { return {&inputProc, this}; }
 
 AudioUnitConnection AuSignalSource::connection() const { return {handle_, 0, 0}; }

@@ -39,6 +39,8 @@ public:
     void failWith(OSStatus status) { failure_ = status; }
     // Back to the signal's first frame.
     void rewind() { position_ = 0; }
+    // A new signal (any number of channels), from its first frame.
+    void feed(std::vector<std::vector<float>> channels);
 
     OSStatus render(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
                     AudioBufferList* ioData) override;

@@ -131,11 +131,14 @@ std::unique_ptr<AuUnit> AuUnit::open(const AuComponent& component, OSStatus* sta
         return nullptr;
     }
     unit->plugin_ = plugin;
-    // Apple's arm64 callee takes a narrow argument as its caller widened it:
-    // the selector goes in as a full 32-bit word.
-    const auto lookup = functionCast<AudioComponentMethod (*)(int32_t)>(plugin->Lookup);
-    for (SInt16 selector : kSelectors)
-        if (AudioComponentMethod found = lookup(int32_t(selector))) unit->methods_.emplace_back(selector, found);
+    // Apple's callee takes a narrow argument as its caller widened it: for a
+    // Mach-O image the selector goes in as a full 32-bit word. Code built
+    // for this system is called through its own prototype.
+    const auto widened = functionCast<AudioComponentMethod (*)(int32_t)>(plugin->Lookup);
+    for (SInt16 selector : kSelectors) {
+        const AudioComponentMethod found = component.machO() ? widened(int32_t(selector)) : plugin->Lookup(selector);
+        if (found) unit->methods_.emplace_back(selector, found);
+    }
     return unit;
 }
 

@@ -35,6 +35,8 @@ public:
     UInt32 version() const { return version_; }
     // The Info.plist of a loaded bundle (empty for a linked factory).
     const PlistValue& infoPlist() const { return plist_; }
+    // Whether the code is a Mach-O image, built for Apple's calling convention.
+    bool machO() const { return library_ != nullptr; }
 
 private:
     AuComponent() = default;

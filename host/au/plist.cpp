@@ -165,7 +165,7 @@ private:
             if (!openTag(tag) || tag != "key" || !textUntilClose("key", key)) return refuse("a <key> was expected");
             PlistValue element;
             if (!parseValue(element)) return false;
-            value.dict.emplace_back(std::move(key), std::move(element));
+            value.dict.push_back({std::move(key), std::move(element)});
         }
     }
 
@@ -177,8 +177,8 @@ private:
 }  // namespace
 
 const PlistValue* PlistValue::find(std::string_view key) const {
-    for (const auto& [name, value] : dict)
-        if (name == key) return &value;
+    for (const PlistEntry& entry : dict)
+        if (entry.key == key) return &entry.value;
     return nullptr;
 }
 

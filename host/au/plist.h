@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace host {
+
+struct PlistEntry;
 
 class PlistValue {
 public:
@@ -21,12 +22,17 @@ public:
     double real = 0.0;
     bool boolean = false;
     std::vector<PlistValue> array;
-    std::vector<std::pair<std::string, PlistValue>> dict;  // in file order
+    std::vector<PlistEntry> dict;  // in file order
 
     // The entry `key` of a dict, or null.
     const PlistValue* find(std::string_view key) const;
     // The string under `key`, or null when it is missing or not a string.
     const std::string* findString(std::string_view key) const;
+};
+
+struct PlistEntry {
+    std::string key;
+    PlistValue value;
 };
 
 // Parses a whole document (<plist> around one value); null with a message
