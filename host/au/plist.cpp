@@ -99,7 +99,10 @@ private:
     bool parseValue(PlistValue& value) {
         const size_t start = at_;
         std::string tag;
-        if (!openTag(tag)) return refuse("a value was expected");
+        if (!openTag(tag) || tag.empty() || tag[0] == '/') {
+            at_ = start;
+            return refuse("a value was expected");
+        }
         if (tag == "true/" || tag == "false/") {
             value.kind = PlistValue::Kind::boolean;
             value.boolean = tag == "true/";
