@@ -116,5 +116,30 @@ TEST(AuRenderThread, RefusesBadArgumentsBeforePulling) {
     EXPECT_TRUE(au.source->pulls().empty());
 }
 
+// With the input side told not to allocate, the unit passes no buffers of
+// its own to the callback, reads what the provider put in the list, and
+// sounds the same.
+TEST(AuRenderThread, ReadsTheProvidersBuffersWhenTheInputAllocatesNone) {
+    const std::vector<float> signal = processor::noise(2048, 41);
+    Started allocating = start({signal}, 48000, 3.0f, 0.5f);
+    const std::vector<float> expected = render(allocating, 2048, 512)[0];
+
+    Started au;
+    au.channels = 1;
+    au.source = std::make_unique<host::AuSignalSource>(std::vector<std::vector<float>>{signal}, 48000);
+    au.unit = openUnit();
+    ASSERT_EQ(au.unit->setFormats(1, 1, 48000), noErr);
+    ASSERT_EQ(au.unit->set(kAudioUnitProperty_ShouldAllocateBuffer, kAudioUnitScope_Input, 0, UInt32(0)), noErr);
+    ASSERT_EQ(au.unit->set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, au.source->callback()), noErr);
+    ASSERT_EQ(au.unit->setParameter(gainId, kAudioUnitScope_Global, 0, 3.0f, 0), noErr);
+    ASSERT_EQ(au.unit->setParameter(biasId, kAudioUnitScope_Global, 0, 0.5f, 0), noErr);
+    ASSERT_EQ(au.unit->initialize(), noErr);
+    EXPECT_EQ(au.unit->set(kAudioUnitProperty_ShouldAllocateBuffer, kAudioUnitScope_Input, 0, UInt32(1)),
+              kAudioUnitErr_Initialized);
+    EXPECT_TRUE(processor::bitsEqual(expected, render(au, 2048, 512)[0]));
+    ASSERT_FALSE(au.source->pulls().empty());
+    for (const host::AuSignalSource::Pull& pull : au.source->pulls()) EXPECT_TRUE(pull.nullData);
+}
+
 }  // namespace
 }  // namespace au_tests
