@@ -764,6 +764,12 @@ OSStatus AudioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitS
                               AudioUnitElement element, void* outData, UInt32* ioDataSize);
 AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance instance);
 OSStatus AudioComponentGetDescription(AudioComponent component, AudioComponentDescription* outDescription);
+// Announces a change the unit made itself (a GUI's); a unit without one
+// needs it not. The event record is opaque here.
+struct AUEventListenerObject;
+struct AudioUnitEvent;
+typedef AUEventListenerObject* AUEventListenerRef;
+OSStatus AUEventListenerNotify(AUEventListenerRef listener, void* sender, const AudioUnitEvent* event);
 
 }  // extern "C"
 

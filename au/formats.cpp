@@ -60,12 +60,16 @@ OSStatus auSetConnection(AuInstance* instance, const AudioUnitConnection& connec
         if (status != noErr) return status;
         if (size < kAudioStreamBasicDescriptionSetSize) return kAudioUnitErr_FormatNotSupported;
         if (const OSStatus refused = auCheckFormat(format)) return refused;
-        if (!sameFormat(format, instance->format[kAuInput])) {
+        const bool adopted = !sameFormat(format, instance->format[kAuInput]);
+        if (adopted) {
             if (instance->initialized) return kAudioUnitErr_FormatNotSupported;
             instance->format[kAuInput] = format;
             instance->format[kAuInput].mReserved = 0;
         }
         instance->callback = AURenderCallbackStruct{};
+        instance->connection = connection;
+        if (adopted) auNotifyListeners(instance, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0);
+        return noErr;
     }
     instance->connection = connection;
     return noErr;

@@ -22,7 +22,6 @@ inline constexpr OSType kAuManufacturer = auFourCC("Tnnr");
 // One published channel configuration: the same count in and out.
 struct AuVariant {
     uint32_t channels;
-    UInt32 layoutTag;  // the channel layout it carries
 };
 inline constexpr uint32_t kAuVariantCount = 2;
 extern const AuVariant auVariants[kAuVariantCount];  // mono, stereo
@@ -73,7 +72,7 @@ struct AuInstance {
     UInt32 shouldAllocate[2];               // by AuSide
     UInt32 maxFrames;
     UInt32 bypass;
-    UInt32 inPlace;
+    UInt32 inPlace;  // answered only: the engine runs in place whenever the caller's buffers are the input's
     AURenderCallbackStruct callback;    // the input callback, or a null proc
     AudioUnitConnection connection;     // the input connection, or a null source
     SInt32 presetNumber;

@@ -12,10 +12,10 @@ void auReleaseBuffers(AuInstance* instance) {
     instance->variant = nullptr;
 }
 
-// The pair must be a published variant and both sides must run at one rate
-// the engine can glide at (the formats were checked as they were set).
-// Every allocation of the render path happens here. A second call changes
-// nothing. [set-up thread, opened]
+// The pair must be a published variant; the engine runs at the output's
+// rate, as the host renders at it (each side's rate was checked as it was
+// set; hosts set both to one). Every allocation of the render path happens
+// here. A second call changes nothing. [set-up thread, opened]
 OSStatus auInitialize(void* self) {
     AuInstance* instance = auInstance(self);
     if (!instance || !instance->opened) return kAudio_ParamError;
@@ -23,7 +23,7 @@ OSStatus auInitialize(void* self) {
     const AudioStreamBasicDescription& in = instance->format[kAuInput];
     const AudioStreamBasicDescription& out = instance->format[kAuOutput];
     const AuVariant* variant = auVariantFor(in.mChannelsPerFrame, out.mChannelsPerFrame);
-    if (!variant || in.mSampleRate != out.mSampleRate || !sampleRateIsUsable(out.mSampleRate))
+    if (!variant || !sampleRateIsUsable(out.mSampleRate))
         return kAudioUnitErr_FormatNotSupported;
     const size_t floats = size_t{2} * variant->channels * instance->maxFrames;
     float* buffers = static_cast<float*>(malloc(floats * sizeof(float)));

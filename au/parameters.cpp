@@ -2,7 +2,9 @@
 // the render thread's intake of them. A value is one atomic word, so any
 // thread, the render thread included, sets and reads it without a lock; the
 // render thread takes the changed ones at a slice's start, and scheduled
-// events at their frames (au/render.cpp).
+// events at their frames (au/render.cpp), through the intake every format
+// shares (core/parameter_intake.h). No lock is needed: SetParameter may come
+// from the render thread itself, which must never wait.
 
 #include "au/instance.h"
 #include "core/parameter_intake.h"
@@ -33,13 +35,9 @@ void auTakeValues(AuInstance* instance) {
     }
     if (!__atomic_load_n(&instance->valuesChanged, __ATOMIC_RELAXED)) return;
     const uint32_t changed = __atomic_exchange_n(&instance->valuesChanged, 0, __ATOMIC_ACQ_REL);
-    for (int32_t j = 0; j < kParameterCount; ++j) {
-        if (!(changed & (uint32_t{1} << j))) continue;
-        const float value = auValue(instance, j);
-        if (value == instance->engineValues[j]) continue;
-        instance->engineValues[j] = value;
-        parameterToEngine(&instance->engine, j, value);
-    }
+    for (int32_t j = 0; j < kParameterCount; ++j)
+        if ((changed & (uint32_t{1} << j)) && parameterIntake(j, auValue(instance, j), &instance->engineValues[j]))
+            parameterToEngine(&instance->engine, j, instance->engineValues[j]);
 }
 
 // The data position of a global parameter, or the error for what the
@@ -80,9 +78,9 @@ OSStatus auSetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scop
     if (!instance) return kAudio_ParamError;
     int32_t data;
     if (const OSStatus status = findParameter(id, scope, element, &data)) return status;
-    float inRange;
-    if (!adjusted(data, value, &inRange)) return kAudioUnitErr_InvalidParameterValue;
-    auStoreValue(instance, data, inRange);
+    if (!__builtin_isfinite(value)) return kAudioUnitErr_InvalidParameterValue;
+    float stored = auValue(instance, data);
+    if (parameterIntake(data, value, &stored)) auStoreValue(instance, data, stored);
     return noErr;
 }
 

@@ -101,10 +101,8 @@ static void process(AuInstance* instance, const Slice& slice, UInt32 frames) {
         const UInt32 at = change.offset < frames ? change.offset : frames;
         runTo(instance, slice, reached, at);
         if (at > reached) reached = at;
-        if (change.value != instance->engineValues[change.data]) {
-            instance->engineValues[change.data] = change.value;
+        if (parameterIntake(change.data, change.value, &instance->engineValues[change.data]))
             parameterToEngine(&instance->engine, change.data, change.value);
-        }
         __atomic_store_n(&instance->values[change.data], __builtin_bit_cast(uint32_t, change.value), __ATOMIC_RELEASE);
     }
     instance->scheduledCount = 0;
@@ -120,8 +118,9 @@ static OSStatus failed(AuInstance* instance, OSStatus status) {
 
 // The checks run in the order hosts and validators expect: arguments, then
 // the state, then the frame count, before any input is pulled. A buffer the
-// caller left null is handed back pointing at the unit's own (or, in place,
-// at the input); one it gave must hold the slice and is used as given.
+// caller left null is handed back pointing at the unit's own output buffer,
+// never at the input's, which may be the provider's; one it gave must hold
+// the slice and is used as given, also when it is the input's (in place).
 // [audio thread, initialized]
 OSStatus auRender(void* self, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* timeStamp, UInt32 bus,
                   UInt32 frames, AudioBufferList* ioData) {
@@ -154,8 +153,7 @@ OSStatus auRender(void* self, AudioUnitRenderActionFlags* ioActionFlags, const A
     for (uint32_t c = 0; c < channels; ++c) {
         AudioBuffer& out = ioData->mBuffers[c];
         slice.inputs[c] = static_cast<const float*>(instance->input.mBuffers[c].mData);
-        if (!out.mData)
-            out.mData = instance->inPlace ? instance->input.mBuffers[c].mData : outputBuffer(instance, c);
+        if (!out.mData) out.mData = outputBuffer(instance, c);
         out.mNumberChannels = 1;
         out.mDataByteSize = bytes;
         slice.outputs[c] = static_cast<float*>(out.mData);

@@ -4,8 +4,8 @@
 #include "au/instance.h"
 
 const AuVariant auVariants[kAuVariantCount] = {
-    {1, kAudioChannelLayoutTag_Mono},
-    {2, kAudioChannelLayoutTag_Stereo},
+    {1},
+    {2},
 };
 
 const AuVariant* auVariantFor(uint32_t in, uint32_t out) {

@@ -2,6 +2,8 @@
 #
 # Builds the module alone with one compiler and -march=native, every warning
 # an error, and checks that it still exports exactly its four entry points.
+# The Audio Unit binding, which only the macOS build links into a module,
+# is compiled the same way, as the host side's static library.
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G Ninja
@@ -12,7 +14,7 @@ execute_process(
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "configuring with ${COMPILER} failed:\n${output}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target emberdrive
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target emberdrive emberdrive_au_binding
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "building with ${COMPILER} failed:\n${output}")

@@ -6,8 +6,8 @@
 # different names and depths into two build folders, the second started
 # later: every module (Linux, and Linux aarch64, Windows and macOS where
 # their toolchains are), its debug information and the bundle's other files
-# come out byte for byte the same. The CLAP modules are compared beside the
-# VST3 ones.
+# come out byte for byte the same. The CLAP modules, and on macOS the Audio
+# Unit, are compared beside the VST3 ones.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 string(REPLACE "," ";" TARGETS "${TARGETS}")
@@ -56,13 +56,15 @@ file(GLOB_RECURSE made RELATIVE ${first}
   ${first}/emberdrive.vst3/* ${first}/debug/* ${first}/emberdrive.clap
   ${first}/windows/emberdrive.vst3/* ${first}/windows/debug/* ${first}/windows/emberdrive.clap
   ${first}/macos/emberdrive.vst3/* ${first}/macos/debug/* ${first}/macos/emberdrive.clap/*
+  ${first}/macos/emberdrive.component/*
   ${first}/aarch64/emberdrive.vst3/* ${first}/aarch64/debug/*)
 set(modules emberdrive.vst3/Contents/x86_64-linux/emberdrive.so emberdrive.clap)
 if(emberdrive_windows IN_LIST TARGETS)
   list(APPEND modules windows/emberdrive.vst3/Contents/x86_64-win/emberdrive.vst3 windows/emberdrive.clap)
 endif()
 if(emberdrive_macos IN_LIST TARGETS)
-  list(APPEND modules macos/emberdrive.vst3/Contents/MacOS/emberdrive macos/emberdrive.clap/Contents/MacOS/emberdrive)
+  list(APPEND modules macos/emberdrive.vst3/Contents/MacOS/emberdrive macos/emberdrive.clap/Contents/MacOS/emberdrive
+    macos/emberdrive.component/Contents/MacOS/emberdrive macos/debug/au/emberdrive.dSYM/Contents/Resources/DWARF/emberdrive)
 endif()
 if(emberdrive_aarch64_in_bundle IN_LIST TARGETS)
   list(APPEND modules emberdrive.vst3/Contents/aarch64-linux/emberdrive.so aarch64/debug/emberdrive.so.debug)
