@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -72,15 +73,43 @@ struct Array : Object {
 };
 
 // Releasing a container releases what it holds, which comes back here: one
-// recursive lock around every object operation.
+// recursive lock around every object operation. The registries outlive
+// every static destructor, which may still release objects.
 std::recursive_mutex& lock() {
-    static std::recursive_mutex mutex;
+    static auto& mutex = *new std::recursive_mutex;
     return mutex;
 }
 
 std::unordered_set<const Object*>& live() {
-    static std::unordered_set<const Object*> objects;
+    static auto& objects = *new std::unordered_set<const Object*>;
     return objects;
+}
+
+// The most recently freed objects keep their memory a while, so that one
+// used again after its last release is named as such, not read freed.
+class Graveyard {
+public:
+    void bury(Object* object) {
+        object->~Object();
+        graves_.insert(object);
+        order_.push_back(object);
+        if (order_.size() > kKept) {
+            graves_.erase(order_.front());
+            ::operator delete(static_cast<void*>(order_.front()));
+            order_.pop_front();
+        }
+    }
+    bool holds(const void* ref) const { return graves_.count(static_cast<const Object*>(ref)) != 0; }
+
+private:
+    static constexpr size_t kKept = 4096;
+    std::unordered_set<const Object*> graves_;
+    std::deque<Object*> order_;
+};
+
+Graveyard& graveyard() {
+    static auto& dead = *new Graveyard;
+    return dead;
 }
 
 template <class T>
@@ -102,6 +131,7 @@ Object* object(const char* function, CFTypeRef ref) {
     if (!ref) die(function, "called with a null object");
     auto* candidate = static_cast<const Object*>(ref);
     if (live().count(candidate)) return const_cast<Object*>(candidate);
+    if (graveyard().holds(ref)) die(function, "not a live CoreFoundation object (released once too often)");
     if (asConstant(ref)) return nullptr;
     die(function, "not a live CoreFoundation object (released once too often, or never made)");
 }
@@ -351,7 +381,7 @@ void CFRelease(CFTypeRef ref) {
     Object* found = object("CFRelease", ref);
     if (!found || found->immortal || --found->retainCount > 0) return;
     live().erase(found);
-    delete found;
+    graveyard().bury(found);
 }
 
 CFIndex CFGetRetainCount(CFTypeRef ref) {
@@ -390,7 +420,7 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char* text
 CFStringRef __CFStringMakeConstantString(const char* text) {
     std::lock_guard guard(lock());
     if (!text) die("__CFStringMakeConstantString", "a null text");
-    static std::map<std::string, String*> interned;
+    static auto& interned = *new std::map<std::string, String*>;
     String*& string = interned[text];
     if (!string) {
         std::optional<std::u16string> units = decode("__CFStringMakeConstantString", text, kCFStringEncodingUTF8);
