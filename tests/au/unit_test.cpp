@@ -261,6 +261,38 @@ TEST_F(AuFormats, ChangeOnlyWhileUninitialized) {
     EXPECT_EQ(output().mChannelsPerFrame, 2u);
 }
 
+// A connection brings its source's output format to the input and tells
+// the StreamFormat listeners; a source the unit cannot run is refused with
+// nothing changed.
+TEST_F(AuFormats, AConnectionAdoptsItsSourcesFormat) {
+    ASSERT_EQ(unit->listen(kAudioUnitProperty_StreamFormat), noErr);
+    ASSERT_EQ(unit->set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, host::canonicalFormat(1, 96000)),
+              noErr);
+    const size_t heard = unit->changes().size();
+    host::AuSignalSource mono({processor::noise(64, 1)}, 96000);
+    ASSERT_EQ(unit->set(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 0, mono.connection()), noErr);
+    AudioStreamBasicDescription input{};
+    ASSERT_EQ(unit->get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, input), noErr);
+    EXPECT_EQ(input.mChannelsPerFrame, 1u);
+    EXPECT_EQ(input.mSampleRate, 96000);
+    ASSERT_EQ(unit->changes().size(), heard + 1);
+    EXPECT_EQ(unit->changes().back().scope, kAudioUnitScope_Input);
+    EXPECT_EQ(unit->initialize(), noErr);
+    ASSERT_EQ(unit->uninitialize(), noErr);
+
+    host::AuSignalSource three(std::vector<std::vector<float>>(3, processor::noise(64, 2)), 96000);
+    host::AuSignalSource tooFast({processor::noise(64, 3)}, 1e6);
+    for (const host::AuSignalSource* refused : {&three, &tooFast}) {
+        EXPECT_EQ(unit->set(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 0, refused->connection()),
+                  kAudioUnitErr_FormatNotSupported);
+        ASSERT_EQ(unit->get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, input), noErr);
+        EXPECT_EQ(input.mChannelsPerFrame, 1u);
+        EXPECT_EQ(input.mSampleRate, 96000);
+    }
+    EXPECT_EQ(unit->set(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 1, mono.connection()),
+              kAudioUnitErr_InvalidElement);
+}
+
 // --- The property protocol ----------------------------------------------------
 
 TEST(AuProperties, RefuseWrongScopesElementsAndSizesWithTheSizeWrittenBack) {
