@@ -190,6 +190,25 @@ protected:
     std::unique_ptr<host::AuUnit> unit = openUnit();
 };
 
+// Mono and stereo, in and out alike; a unit opens in stereo at 44100 Hz.
+TEST_F(AuFormats, PublishesMonoAndStereoAndOpensInStereo) {
+    AUChannelInfo published[4] = {};
+    UInt32 size = sizeof published;
+    ASSERT_EQ(unit->getProperty(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, published, &size),
+              noErr);
+    ASSERT_EQ(size, 2 * sizeof(AUChannelInfo));
+    EXPECT_EQ(published[0].inChannels, 1);
+    EXPECT_EQ(published[0].outChannels, 1);
+    EXPECT_EQ(published[1].inChannels, 2);
+    EXPECT_EQ(published[1].outChannels, 2);
+    for (AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output}) {
+        AudioStreamBasicDescription format{};
+        ASSERT_EQ(unit->get(kAudioUnitProperty_StreamFormat, scope, 0, format), noErr);
+        const AudioStreamBasicDescription expected = host::canonicalFormat(2, 44100);
+        EXPECT_EQ(std::memcmp(&format, &expected, sizeof format), 0) << "scope " << scope;
+    }
+}
+
 class AuAcceptedRates : public AuFormats, public testing::WithParamInterface<double> {};
 
 // The rates the VST3 set-up accepts, each set and initialized.
