@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/macho/macho_format.h"
+#include "host/macho/system_imports.h"
 #include "host/macho/universal.h"
 
 namespace host::macho {
@@ -283,8 +284,9 @@ private:
                     return fail("segments " + a.name + " and " + b.name + " overlap");
             }
         for (const std::string& library : layout_.libraries)
-            if (library != kSystemLibrary)
-                return fail("the image links " + library + "; only " + kSystemLibrary + " can be provided");
+            if (!libraryProvided(library))
+                return fail("the image links " + library + "; only " + kSystemLibrary +
+                            " and the CoreFoundation and AudioToolbox frameworks can be provided");
         return true;
     }
 

@@ -257,13 +257,13 @@ bool MachOImage::resolve(const Bind& bind, uint64_t& value, std::string& error) 
             return false;
         }
         from = layout_.libraries[size_t(bind.library - 1)];
-        if (void* address = findSystemImport(bind.symbol)) found = reinterpret_cast<uintptr_t>(address);
+        if (void* address = findImport(from, bind.symbol)) found = reinterpret_cast<uintptr_t>(address);
     } else if (bind.library == kBindSpecialDylibSelf) {
         from = "the image itself";
         found = ownExport(bind.symbol);
     } else if (bind.library == kBindSpecialDylibFlatLookup) {
         from = "the flat namespace";
-        if (void* address = findSystemImport(bind.symbol))
+        if (void* address = findAnyImport(bind.symbol))
             found = reinterpret_cast<uintptr_t>(address);
         else
             found = ownExport(bind.symbol);

@@ -11,6 +11,9 @@
 
 #include <array>
 
+#include "host/macho/audio_toolbox.h"
+#include "host/macho/core_foundation.h"
+#include "host/macho/image_layout.h"
 #include "host/macho/image_registry.h"
 
 namespace host::macho {
@@ -93,9 +96,44 @@ const std::array<SystemImport, 16> imports{{
 
 std::span<const SystemImport> systemImports() { return imports; }
 
-void* findSystemImport(std::string_view name) {
-    for (const SystemImport& entry : imports)
+namespace {
+
+void* findIn(std::span<const SystemImport> library, std::string_view name) {
+    for (const SystemImport& entry : library)
         if (entry.name == name) return entry.address;
+    return nullptr;
+}
+
+struct ProvidedLibrary {
+    std::string_view installName;
+    std::span<const SystemImport> (*imports)();
+};
+
+const ProvidedLibrary providedLibraries[] = {
+    {kSystemLibrary, &systemImports},
+    {kCoreFoundationLibrary, &coreFoundationImports},
+    {kAudioToolboxLibrary, &audioToolboxImports},
+};
+
+}  // namespace
+
+void* findSystemImport(std::string_view name) { return findIn(imports, name); }
+
+void* findImport(std::string_view library, std::string_view name) {
+    for (const ProvidedLibrary& provided : providedLibraries)
+        if (provided.installName == library) return findIn(provided.imports(), name);
+    return nullptr;
+}
+
+bool libraryProvided(std::string_view library) {
+    for (const ProvidedLibrary& provided : providedLibraries)
+        if (provided.installName == library) return true;
+    return false;
+}
+
+void* findAnyImport(std::string_view name) {
+    for (const ProvidedLibrary& provided : providedLibraries)
+        if (void* address = findIn(provided.imports(), name)) return address;
     return nullptr;
 }
 

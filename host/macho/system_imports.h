@@ -22,4 +22,21 @@ std::span<const SystemImport> systemImports();
 // The address that stands in for `name`, or null when the loader lacks it.
 void* findSystemImport(std::string_view name);
 
+// The libraries an image may link, by install name: the system library and
+// the two frameworks an Audio Unit links (host/macho/core_foundation.h,
+// host/macho/audio_toolbox.h).
+inline constexpr std::string_view kCoreFoundationLibrary =
+    "/System/Library/Frameworks/CoreFoundation.framework/Versions/A/CoreFoundation";
+inline constexpr std::string_view kAudioToolboxLibrary =
+    "/System/Library/Frameworks/AudioToolbox.framework/Versions/A/AudioToolbox";
+
+// What stands in for `name` of the library installed as `library`, or null
+// when the loader lacks the library or the symbol: a symbol is found only in
+// the library the image was linked against, as two-level binding has it.
+void* findImport(std::string_view library, std::string_view name);
+// Whether the loader provides the library installed as `library`.
+bool libraryProvided(std::string_view library);
+// `name` in any library the loader provides (a flat-namespace import).
+void* findAnyImport(std::string_view name);
+
 }  // namespace host::macho

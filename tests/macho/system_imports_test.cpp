@@ -1,5 +1,8 @@
 #include "host/macho/system_imports.h"
 
+#include "host/macho/audio_toolbox.h"
+#include "host/macho/core_foundation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +15,10 @@
 
 namespace {
 
-// Every symbol the libSystem stub the macOS build links against offers, to
+// Every symbol a library stub the macOS build links against offers, to
 // either architecture.
-std::vector<std::string> stubSymbols() {
-    std::ifstream file(EMBERDRIVE_MACOS_SYSTEM_STUB);
+std::vector<std::string> stubSymbols(const char* path = EMBERDRIVE_MACOS_SYSTEM_STUB) {
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     const std::string stub = text.str();
@@ -28,7 +31,7 @@ std::vector<std::string> stubSymbols() {
         for (auto it = std::sregex_iterator(body.begin(), body.end(), name); it != std::sregex_iterator(); ++it)
             names.push_back((*it)[1].str());
     }
-    EXPECT_FALSE(names.empty()) << EMBERDRIVE_MACOS_SYSTEM_STUB;
+    EXPECT_FALSE(names.empty()) << path;
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -43,6 +46,31 @@ TEST(SystemImports, BindEverySymbolTheStubOffersAndNoOther) {
     const std::vector<std::string> offered = stubSymbols();
     EXPECT_EQ(offered.size(), 16u);
     EXPECT_EQ(provided, offered);
+}
+
+// The frameworks' stand-ins offer what their stubs let the Audio Unit link,
+// and no other: each symbol answered under the framework's install name.
+TEST(SystemImports, FrameworkStandInsBindEverySymbolTheirStubOffersAndNoOther) {
+    struct Framework {
+        std::span<const host::macho::SystemImport> imports;
+        const char* stub;
+        std::string_view installName;
+    };
+    for (const Framework& framework :
+         {Framework{host::macho::coreFoundationImports(), EMBERDRIVE_MACOS_CORE_FOUNDATION_STUB,
+                    host::macho::kCoreFoundationLibrary},
+          Framework{host::macho::audioToolboxImports(), EMBERDRIVE_MACOS_AUDIO_TOOLBOX_STUB,
+                    host::macho::kAudioToolboxLibrary}}) {
+        SCOPED_TRACE(framework.stub);
+        std::vector<std::string> provided;
+        for (const auto& entry : framework.imports) {
+            EXPECT_TRUE(entry.address) << entry.name;
+            EXPECT_EQ(host::macho::findImport(framework.installName, entry.name), entry.address) << entry.name;
+            provided.emplace_back(entry.name);
+        }
+        std::sort(provided.begin(), provided.end());
+        EXPECT_EQ(provided, stubSymbols(framework.stub));
+    }
 }
 
 TEST(SystemImports, UseTheMacosNamesOfTheCLibrary) {
