@@ -403,6 +403,18 @@ int main(int argc, char** argv) {
     }
     const host::PluginFactory factory = module->factory();
     const Tuid cid = processorClass(factory);
+    // The stereo bundle of the stereo rows, loaded before any processor is
+    // made, so that every processor is gone before it is unloaded.
+    std::unique_ptr<host::Module> stereoModule;
+    std::unique_ptr<host::PluginFactory> stereoFactory;
+    if (!options.stereoBundle.empty()) {
+        stereoModule = host::Module::load(options.stereoBundle, &error);
+        if (!stereoModule) {
+            std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
+            return 1;
+        }
+        stereoFactory = std::make_unique<host::PluginFactory>(stereoModule->factory());
+    }
 
     const size_t length = static_cast<size_t>(options.seconds * sampleRate) / 4096 * 4096;
     const std::vector<float> input = noise(length);
@@ -507,6 +519,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
         return 1;
     }
+    // Loaded before the instances are made, so that they are freed first.
+    const std::unique_ptr<host::lv2::Plugin> lv2Stereo = host::lv2::Plugin::load(
+        EMBERDRIVE_BENCH_LV2_BUNDLE, &error, "https://tennor.example/plugins/emberdrive-stereo");
+    if (!lv2Stereo) {
+        std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
+        return 1;
+    }
     std::vector<std::unique_ptr<Lv2Instance>> lv2Instances;
     for (const Automation automation : {Automation::settled, Automation::ramp}) {
         for (const uint32_t block : {64u, 512u}) {
@@ -545,15 +564,7 @@ int main(int argc, char** argv) {
                           [&, rows] { return table.value(rows[1]) / table.value(rows[0]); });
         }
     };
-    std::unique_ptr<host::Module> stereoModule;
-    std::unique_ptr<host::PluginFactory> stereoFactory;
-    if (!options.stereoBundle.empty()) {
-        stereoModule = host::Module::load(options.stereoBundle, &error);
-        if (!stereoModule) {
-            std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
-            return 1;
-        }
-        stereoFactory = std::make_unique<host::PluginFactory>(stereoModule->factory());
+    if (stereoFactory) {
         const Tuid stereoCid = processorClass(*stereoFactory);
         stereoRows("VST3", [&](uint32_t channels, Automation automation) -> std::function<void()> {
             instances.push_back(channels == 2 ? std::make_unique<Instance>(*stereoFactory, stereoCid, 2)
@@ -581,12 +592,6 @@ int main(int argc, char** argv) {
         };
     });
 #if EMBERDRIVE_BENCH_LV2
-    const std::unique_ptr<host::lv2::Plugin> lv2Stereo = host::lv2::Plugin::load(
-        EMBERDRIVE_BENCH_LV2_BUNDLE, &error, "https://tennor.example/plugins/emberdrive-stereo");
-    if (!lv2Stereo) {
-        std::fprintf(stderr, "emberdrive-bench: %s\n", error.c_str());
-        return 1;
-    }
     stereoRows("LV2", [&](uint32_t channels, Automation automation) -> std::function<void()> {
         lv2Instances.push_back(std::make_unique<Lv2Instance>(channels == 2 ? *lv2Stereo : *lv2));
         Lv2Instance* it = lv2Instances.back().get();
