@@ -747,6 +747,19 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
 const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding);  // may be null
 CFStringRef __CFStringMakeConstantString(const char* text);  // what CFSTR calls without constant strings
 
+// How an array holds its values: null callbacks keep plain pointers
+// (FactoryPresets' AUPresets), retained and released by nobody.
+struct CFArrayCallBacks {
+    CFIndex version;  // 0
+    const void* (*retain)(CFAllocatorRef allocator, const void* value);
+    void (*release)(CFAllocatorRef allocator, const void* value);
+    CFStringRef (*copyDescription)(const void* value);
+    Boolean (*equal)(const void* value1, const void* value2);
+};
+// A new array holding `count` values, +1; the callbacks are copied.
+CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex count,
+                         const CFArrayCallBacks* callBacks);
+
 // Data symbols: the loader binds their addresses.
 extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
 extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
@@ -791,6 +804,12 @@ AU_CHECK(CFDictionaryKeyCallBacks, release, 16);
 AU_CHECK(CFDictionaryKeyCallBacks, copyDescription, 24);
 AU_CHECK(CFDictionaryKeyCallBacks, equal, 32);
 AU_CHECK(CFDictionaryKeyCallBacks, hash, 40);
+AU_RECORD(CFArrayCallBacks, 40, 8);
+AU_CHECK(CFArrayCallBacks, version, 0);
+AU_CHECK(CFArrayCallBacks, retain, 8);
+AU_CHECK(CFArrayCallBacks, release, 16);
+AU_CHECK(CFArrayCallBacks, copyDescription, 24);
+AU_CHECK(CFArrayCallBacks, equal, 32);
 AU_RECORD(CFDictionaryValueCallBacks, 40, 8);
 AU_CHECK(CFDictionaryValueCallBacks, version, 0);
 AU_CHECK(CFDictionaryValueCallBacks, retain, 8);

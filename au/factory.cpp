@@ -47,6 +47,7 @@ static OSStatus componentClose(void* self) {
     if (!instance) return kAudio_ParamError;
     auReleaseBuffers(instance);
     if (instance->presetName) CFRelease(instance->presetName);
+    auReleaseFactoryPresets(instance);
     free(instance);
     return noErr;
 }

@@ -39,6 +39,7 @@ inline constexpr Float64 kAuDefaultSampleRate = 44100.0;
 inline constexpr uint32_t kAuMaxListeners = 64;
 inline constexpr uint32_t kAuMaxRenderNotifies = 16;
 inline constexpr uint32_t kAuMaxScheduled = 256;
+inline constexpr uint32_t kAuFactoryPresetCount = 1;
 
 enum AuSide : uint32_t { kAuInput = 0, kAuOutput = 1 };
 
@@ -77,6 +78,7 @@ struct AuInstance {
     AudioUnitConnection connection;     // the input connection, or a null source
     SInt32 presetNumber;
     CFStringRef presetName;             // held +1, or null for "Untitled"
+    AUPreset factoryPresets[kAuFactoryPresetCount];  // what FactoryPresets' array points at; names +1 once made
     AuListener listeners[kAuMaxListeners];
     uint32_t listenerCount;
     AuRenderNotify notifies[kAuMaxRenderNotifies];
@@ -114,6 +116,9 @@ void auNotifyListeners(AuInstance* instance, AudioUnitPropertyID id, AudioUnitSc
 float auValue(const AuInstance* instance, int32_t data);
 // Stores `value`, already in range, and marks it for the render thread. [any thread]
 void auStoreValue(AuInstance* instance, int32_t data, float value);
+// A finite plain value through the parameter intake, as SetParameter takes
+// it: brought into range, and stored and marked only when it moves. [any thread]
+void auIntakeValue(AuInstance* instance, int32_t data, float value);
 // Every value as the engine's target, settled (Initialize and Reset). [set-up thread]
 void auSettleEngine(AuInstance* instance);
 // The values changed since the last slice, as the engine's targets, and a
@@ -122,6 +127,8 @@ void auTakeValues(AuInstance* instance);
 
 // Frees the buffers Initialize allocated. [set-up thread]
 void auReleaseBuffers(AuInstance* instance);
+// Releases the factory presets' names (Close). [set-up thread]
+void auReleaseFactoryPresets(AuInstance* instance);
 
 // What emberdrive answers, method by method (abi/audiounit.h has the
 // contracts). A refusal changes nothing.

@@ -18,6 +18,11 @@ void auStoreValue(AuInstance* instance, int32_t data, float value) {
     __atomic_fetch_or(&instance->valuesChanged, uint32_t{1} << data, __ATOMIC_RELEASE);
 }
 
+void auIntakeValue(AuInstance* instance, int32_t data, float value) {
+    float stored = auValue(instance, data);
+    if (parameterIntake(data, value, &stored)) auStoreValue(instance, data, stored);
+}
+
 void auSettleEngine(AuInstance* instance) {
     __atomic_store_n(&instance->valuesChanged, 0, __ATOMIC_RELAXED);
     __atomic_store_n(&instance->resetRequested, 0, __ATOMIC_RELAXED);
@@ -79,8 +84,7 @@ OSStatus auSetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scop
     int32_t data;
     if (const OSStatus status = findParameter(id, scope, element, &data)) return status;
     if (!__builtin_isfinite(value)) return kAudioUnitErr_InvalidParameterValue;
-    float stored = auValue(instance, data);
-    if (parameterIntake(data, value, &stored)) auStoreValue(instance, data, stored);
+    auIntakeValue(instance, data, value);
     return noErr;
 }
 

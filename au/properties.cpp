@@ -35,6 +35,7 @@ const Property properties[] = {
     {kAudioUnitProperty_BypassEffect, global, Element::zero, sizeof(UInt32), true},
     {kAudioUnitProperty_LastRenderError, global, Element::zero, sizeof(OSStatus), false},
     {kAudioUnitProperty_SetRenderCallback, input, Element::zero, sizeof(AURenderCallbackStruct), true},
+    {kAudioUnitProperty_FactoryPresets, global, Element::zero, sizeof(CFArrayRef), false},
     {kAudioUnitProperty_InPlaceProcessing, global, Element::zero, sizeof(UInt32), true},
     {kAudioUnitProperty_ElementName, buses, Element::zero, sizeof(CFStringRef), false},
     {kAudioUnitProperty_ParameterStringFromValue, global, Element::zero, sizeof(AudioUnitParameterStringFromValue),
@@ -95,6 +96,7 @@ union Value {
     AUChannelInfo channels[kAuVariantCount];
     AURenderCallbackStruct callback;
     CFStringRef string;
+    CFArrayRef presets;
     AudioUnitParameterStringFromValue stringFromValue;
     AudioUnitParameterValueFromString valueFromString;
     AUPreset preset;
@@ -132,6 +134,7 @@ OSStatus readValue(AuInstance* instance, AudioUnitPropertyID id, AudioUnitScope 
             value->status = __atomic_exchange_n(&instance->lastRenderError, noErr, __ATOMIC_RELAXED);
             return noErr;
         case kAudioUnitProperty_SetRenderCallback: value->callback = instance->callback; return noErr;
+        case kAudioUnitProperty_FactoryPresets: return auCopyFactoryPresets(instance, &value->presets);
         case kAudioUnitProperty_InPlaceProcessing:
             value->word = __atomic_load_n(&instance->inPlace, __ATOMIC_RELAXED);
             return noErr;
@@ -218,9 +221,9 @@ OSStatus writeValue(AuInstance* instance, AudioUnitPropertyID id, AudioUnitScope
         case kAudioUnitProperty_PresentPreset: {
             AUPreset preset;
             __builtin_memcpy(&preset, data, sizeof preset);
-            // No factory presets; a user preset is a name for the current values.
-            if (preset.presetNumber >= 0 || !preset.presetName ||
-                CFGetTypeID(preset.presetName) != CFStringGetTypeID())
+            if (preset.presetNumber >= 0) return auSelectFactoryPreset(instance, preset.presetNumber);
+            // A user preset is a name for the current values.
+            if (!preset.presetName || CFGetTypeID(preset.presetName) != CFStringGetTypeID())
                 return kAudioUnitErr_InvalidPropertyValue;
             CFRetain(preset.presetName);
             if (instance->presetName) CFRelease(instance->presetName);
@@ -300,5 +303,8 @@ OSStatus auSetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope,
     auNotifyListeners(instance, id, scope, element);
     if (id == kAudioUnitProperty_ClassInfo)
         auNotifyListeners(instance, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0);
+    // A factory preset moved the parameters themselves: hosts read them again.
+    if (id == kAudioUnitProperty_PresentPreset && instance->presetNumber >= 0)
+        auNotifyListeners(instance, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0);
     return noErr;
 }

@@ -31,6 +31,15 @@ OSStatus auCopyClassInfo(AuInstance* instance, CFPropertyListRef* out);
 // refused with nothing changed.
 OSStatus auSetClassInfo(AuInstance* instance, CFPropertyListRef dictionary);
 
+// au/factory_presets.cpp
+// A new array, +1, of pointers to the instance's factory preset records,
+// which stay the unit's; MemFull when a name cannot be made.
+OSStatus auCopyFactoryPresets(AuInstance* instance, CFArrayRef* out);
+// Puts the parameters at factory preset `number`'s values and makes it the
+// present preset; InvalidPropertyValue for a number that is none, with
+// nothing changed.
+OSStatus auSelectFactoryPreset(AuInstance* instance, SInt32 number);
+
 // au/cf_text.cpp
 // A new CFString of an ASCII text, +1, or null.
 CFStringRef auCopyString(const char* text);

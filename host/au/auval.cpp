@@ -293,19 +293,37 @@ void specialProperties(const AuComponent& component, AuvalReport& report) {
                        "restoring ClassInfo");
     CFRelease(classInfo);
 
+    // Factory presets, if any: each one named, chosen as a host's menu
+    // chooses it, and read back as the present preset.
     CFArrayRef presets = nullptr;
     const OSStatus factory = unit->get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets);
     phase.expect(factory == kAudioUnitErr_InvalidProperty || (factory == noErr && presets),
                  "FactoryPresets returned " + status(factory));
-    if (factory == noErr && presets) {
+    if (factory == noErr && presets &&
+        phase.expect(CFGetTypeID(presets) == CFArrayGetTypeID(), "FactoryPresets is no array")) {
         for (CFIndex i = 0; i < CFArrayGetCount(presets); ++i) {
             const auto* preset = static_cast<const AUPreset*>(CFArrayGetValueAtIndex(presets, i));
-            AUPreset chosen = *preset;
-            phase.expectStatus(unit->set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, chosen), noErr,
-                               "choosing factory preset " + std::to_string(preset->presetNumber));
+            const std::string which = "factory preset " + std::to_string(i);
+            if (!phase.expect(preset && preset->presetName && CFGetTypeID(preset->presetName) == CFStringGetTypeID(),
+                              which + " has no name"))
+                continue;
+            phase.expect(preset->presetNumber >= 0, which + " has a user preset's number");
+            const AUPreset chosen = *preset;
+            if (!phase.expectStatus(unit->set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, chosen),
+                                    noErr, "choosing " + which))
+                continue;
+            AUPreset present{};
+            if (!phase.expectStatus(unit->get(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, present),
+                                    noErr, "PresentPreset after choosing " + which))
+                continue;
+            phase.expect(present.presetNumber == chosen.presetNumber && present.presetName &&
+                             CFGetTypeID(present.presetName) == CFStringGetTypeID() &&
+                             macho::stringText(present.presetName) == macho::stringText(chosen.presetName),
+                         "PresentPreset does not read back " + which);
+            if (present.presetName) CFRelease(present.presetName);
         }
-        CFRelease(presets);
     }
+    if (factory == noErr && presets) CFRelease(presets);
     AUPreset present{};
     if (phase.expectStatus(unit->get(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, present), noErr,
                            "PresentPreset") &&

@@ -703,7 +703,8 @@ void* data(const void* variable) { return const_cast<void*>(variable); }
 
 // Exactly what the stub offers the unit's link: a symbol a unit could not
 // link against is not offered to it here either.
-const std::array<SystemImport, 20> imports{{
+const std::array<SystemImport, 21> imports{{
+    {"_CFArrayCreate", address(&CFArrayCreate)},
     {"_CFDataCreate", address(&CFDataCreate)},
     {"_CFDataGetBytePtr", address(&CFDataGetBytePtr)},
     {"_CFDataGetLength", address(&CFDataGetLength)},

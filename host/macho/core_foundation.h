@@ -3,8 +3,8 @@
 // for the host that talks to it: strings (also the compiler's constant ones
 // in __cfstring), numbers, data, dictionaries and arrays, with
 // CoreFoundation's ownership rules. The functions themselves are declared
-// with their C names in abi/audiounit.h (and the array ones below). A Mach-O
-// image reaches, through coreFoundationImports(), exactly those its stub
+// with their C names in abi/audiounit.h (and the other array ones below). A
+// Mach-O image reaches, through coreFoundationImports(), exactly those its stub
 // (cmake/macos/CoreFoundation.tbd) lets it link; the rest serve the host,
 // and a unit linked against a wider stub finds them by adding them there.
 //
@@ -22,22 +22,11 @@
 
 extern "C" {
 
-// How an array holds its values: kCFTypeArrayCallBacks retains them as CF
-// objects; null callbacks keep plain pointers (FactoryPresets' AUPresets).
-struct CFArrayCallBacks {
-    CFIndex version;  // 0
-    const void* (*retain)(CFAllocatorRef allocator, const void* value);
-    void (*release)(CFAllocatorRef allocator, const void* value);
-    CFStringRef (*copyDescription)(const void* value);
-    Boolean (*equal)(const void* value1, const void* value2);
-};
-static_assert(sizeof(CFArrayCallBacks) == 40 && offsetof(CFArrayCallBacks, equal) == 32);
 typedef CFArrayObject* CFMutableArrayRef;
 
+// Retains and releases its values as CF objects (CFArrayCallBacks is in
+// abi/audiounit.h, with CFArrayCreate).
 extern const CFArrayCallBacks kCFTypeArrayCallBacks;
-// A new array holding `count` values, +1; the callbacks are copied.
-CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex count,
-                         const CFArrayCallBacks* callBacks);
 // A new empty array, +1; `capacity` 0 is unlimited, otherwise the most it holds.
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacity, const CFArrayCallBacks* callBacks);
 void CFArrayAppendValue(CFMutableArrayRef array, const void* value);

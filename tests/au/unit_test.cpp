@@ -1,6 +1,7 @@
 // What the unit answers a host, one fixture per host object: the state
-// dictionary (ClassInfo), the stream formats and rates, the property
-// protocol, the parameters and their texts, and the property listeners.
+// dictionary (ClassInfo), the factory presets, the stream formats and
+// rates, the property protocol, the parameters and their texts, and the
+// property listeners.
 // A refusal changes nothing, and nothing the unit hands over is leaked.
 
 #include <gtest/gtest.h>
@@ -176,6 +177,152 @@ TEST_F(AuClassInfo, AMalformedDictionaryIsRefusedWithNothingChanged) {
     EXPECT_EQ(restore(state), noErr);
     EXPECT_EQ(valuesOf(*target), (Values{2.0f, 1.0f}));
     CFRelease(state);
+}
+
+// --- Factory presets --------------------------------------------------------
+
+// A unit counted from before it opened to after it closed: the array a
+// host releases and the names the unit keeps leave nothing behind.
+class AuFactoryPresets : public testing::Test {
+protected:
+    void TearDown() override {
+        unit.reset();
+        EXPECT_EQ(liveCoreFoundationObjects(), before) << "objects left alive after the array's release and Close";
+    }
+
+    CFArrayRef presets() {
+        CFArrayRef array = nullptr;
+        UInt32 written = 0;
+        EXPECT_EQ(unit->get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, array, &written), noErr);
+        EXPECT_EQ(written, sizeof array);
+        EXPECT_TRUE(array && CFGetTypeID(array) == CFArrayGetTypeID());
+        return array;
+    }
+
+    OSStatus choose(SInt32 number, CFStringRef name = nullptr) {
+        return unit->set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, AUPreset{number, name});
+    }
+
+    // PresentPreset's number and name, the +1 name released here.
+    std::pair<SInt32, std::string> present() {
+        AUPreset preset{};
+        EXPECT_EQ(unit->get(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, preset), noErr);
+        if (!preset.presetName) return {preset.presetNumber, "(none)"};
+        std::string name = host::macho::stringText(preset.presetName);
+        CFRelease(preset.presetName);
+        return {preset.presetNumber, name};
+    }
+
+    long before = liveCoreFoundationObjects();
+    std::unique_ptr<host::AuUnit> unit = openUnit();
+};
+
+TEST_F(AuFactoryPresets, ListDefaultAsNumberZeroInAnArrayTheHostOwns) {
+    UInt32 size = 0;
+    Boolean writable = 1;
+    ASSERT_EQ(unit->getPropertyInfo(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, &size, &writable),
+              noErr);
+    EXPECT_EQ(size, sizeof(CFArrayRef));
+    EXPECT_FALSE(writable);
+    CFArrayRef array = presets();
+    ASSERT_TRUE(array);
+    EXPECT_EQ(CFGetRetainCount(array), 1) << "handed over +1, held by nobody else";
+    ASSERT_EQ(CFArrayGetCount(array), 1);
+    const auto* preset = static_cast<const AUPreset*>(CFArrayGetValueAtIndex(array, 0));
+    ASSERT_TRUE(preset && preset->presetName);
+    EXPECT_EQ(preset->presetNumber, 0);
+    EXPECT_EQ(host::macho::stringText(preset->presetName), "Default");
+    const long held = liveCoreFoundationObjects();
+    CFRelease(array);
+    EXPECT_EQ(liveCoreFoundationObjects(), held - 1) << "releasing the array frees it and nothing it points at";
+
+    // Asked again, the same records in a new array: nothing piles up.
+    CFArrayRef again = presets();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(CFArrayGetValueAtIndex(again, 0), preset);
+    CFRelease(again);
+    EXPECT_EQ(liveCoreFoundationObjects(), held - 1);
+    EXPECT_EQ(unit->set(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, again),
+              kAudioUnitErr_PropertyNotWritable);
+    EXPECT_EQ(unit->get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Input, 0, again), kAudioUnitErr_InvalidScope);
+}
+
+TEST_F(AuFactoryPresets, ChoosingDefaultPutsTheParametersThereAndTellsTheHost) {
+    setValues(*unit, {6.0f, -1.5f});
+    ASSERT_EQ(unit->listen(kAudioUnitProperty_PresentPreset), noErr);
+    ASSERT_EQ(unit->listen(kAudioUnitProperty_ParameterList), noErr);
+    // A host hands back the record it read, name and all.
+    CFArrayRef array = presets();
+    ASSERT_TRUE(array);
+    const AUPreset chosen = *static_cast<const AUPreset*>(CFArrayGetValueAtIndex(array, 0));
+    EXPECT_EQ(choose(chosen.presetNumber, chosen.presetName), noErr);
+    CFRelease(array);
+    EXPECT_EQ(valuesOf(*unit), (Values{1.0f, 0.0f}));
+    EXPECT_EQ(present(), (std::pair<SInt32, std::string>{0, "Default"}));
+    std::vector<AudioUnitPropertyID> heard;
+    for (const host::PropertyChange& change : unit->changes()) {
+        heard.push_back(change.id);
+        EXPECT_EQ(change.unit, unit->handle());
+        EXPECT_EQ(change.scope, kAudioUnitScope_Global);
+    }
+    EXPECT_EQ(heard, (std::vector<AudioUnitPropertyID>{kAudioUnitProperty_PresentPreset,
+                                                       kAudioUnitProperty_ParameterList}));
+    // Chosen by number alone, before the array was ever read, too.
+    std::unique_ptr<host::AuUnit> other = openUnit();
+    setValues(*other, {0.5f, 2.0f});
+    EXPECT_EQ(other->set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, AUPreset{0, nullptr}), noErr);
+    EXPECT_EQ(valuesOf(*other), (Values{1.0f, 0.0f}));
+}
+
+TEST_F(AuFactoryPresets, AnUnknownNumberIsRefusedWithNothingChanged) {
+    OwnedString mine("Mine");
+    ASSERT_EQ(choose(-1, mine.ref), noErr) << "a user preset names the current values";
+    setValues(*unit, {6.0f, -1.5f});
+    ASSERT_EQ(unit->listen(kAudioUnitProperty_PresentPreset), noErr);
+    ASSERT_EQ(unit->listen(kAudioUnitProperty_ParameterList), noErr);
+    OwnedString name("Default");
+    const struct {
+        const char* name;
+        SInt32 number;
+        CFStringRef presetName;
+    } cases[] = {
+        {"the next number", 1, nullptr},
+        {"the next number, named Default", 1, name.ref},
+        {"a large number", 1000, nullptr},
+        {"the largest number", INT32_MAX, name.ref},
+        {"a user preset without a name", -2, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(choose(c.number, c.presetName), kAudioUnitErr_InvalidPropertyValue);
+        EXPECT_EQ(valuesOf(*unit), (Values{6.0f, -1.5f}));
+        EXPECT_EQ(present(), (std::pair<SInt32, std::string>{-1, "Mine"}));
+    }
+    EXPECT_TRUE(unit->changes().empty()) << "no listener hears of a refusal";
+}
+
+// The preset's values reach the render thread as SetParameter's do: glide
+// targets from the next slice, not a settled start.
+TEST(AuFactoryPresetRender, GlidesToThePresetAsToTheSameValuesSet) {
+    const std::vector<float> input = processor::noise(4096, 91);
+    auto rendered = [&](const std::function<void(host::AuUnit&)>& before) {
+        Started au = start({input, input}, 48000, 6.0f, -1.5f);
+        before(*au.unit);
+        return render(au, input.size(), 256);
+    };
+    const auto chosen = rendered([](host::AuUnit& unit) {
+        ASSERT_EQ(unit.set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, AUPreset{0, nullptr}), noErr);
+    });
+    const auto set = rendered([](host::AuUnit& unit) { setValues(unit, {1.0f, 0.0f}); });
+    const auto untouched = rendered([](host::AuUnit&) {});
+    Started settled = start({input, input}, 48000, 1.0f, 0.0f);
+    const auto atDefaults = render(settled, input.size(), 256);
+    for (size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        EXPECT_TRUE(processor::bitsEqual(set[c], chosen[c]));
+        EXPECT_FALSE(processor::bitsEqual(untouched[c], chosen[c])) << "the preset changed nothing";
+        EXPECT_FALSE(processor::bitsEqual(atDefaults[c], chosen[c])) << "the values were settled, not glided to";
+    }
 }
 
 // --- Formats and rates ------------------------------------------------------

@@ -10,9 +10,12 @@
 //   (the host's, or the ones the unit handed back) — finite unless bypass
 //   hands a non-finite input through;
 // - values and the saved state are ones the parameters can have;
+// - a preset chosen puts the values at the preset's, and one refused or a
+//   user preset's name moves no value;
 // - every CoreFoundation object the unit handed over was released once,
 //   and the unit keeps no more objects than it did before the step, apart
-//   from a preset name it took from a restored state.
+//   from a preset name it took from a restored state or a chosen preset,
+//   and the factory presets' names, made the first time they are asked for.
 
 #include <cmath>
 #include <cstdint>
@@ -129,7 +132,8 @@ public:
     void run(FuzzedDataProvider& in) {
         for (int step = 0; step < maxSteps && in.remaining_bytes() > 0 && frames_ < frameBudget; ++step) {
             const long objects = host::macho::liveCoreFoundationObjects();
-            const int call = in.ConsumeIntegralInRange<int>(0, 13);
+            const int call = in.ConsumeIntegralInRange<int>(0, 14);
+            kept_ = 0;
             switch (call) {
             case 0: formats(in); break;
             case 1: same([](Side& s) { return s.unit->initialize(); }, "Initialize"); break;
@@ -151,6 +155,7 @@ public:
                 b_.open();
                 break;
             case 11: listeners(in); break;
+            case 12: preset(in); break;
             default: render(in); break;
             }
             FUZZ_CHECK(a_.saved() == b_.saved(), "the twins hold different states");
@@ -158,9 +163,7 @@ public:
             const std::vector<float> values = a_.values();
             FUZZ_CHECK(values == b_.values(), "the twins hold different values");
             FUZZ_CHECK(gainInRange(values[0]) && biasInRange(values[1]), "a value out of range");
-            // A restore may leave each twin holding the state's name.
-            FUZZ_CHECK(host::macho::liveCoreFoundationObjects() <= objects + (call == 9 ? 2 : 0),
-                       "CoreFoundation objects leaked");
+            FUZZ_CHECK(host::macho::liveCoreFoundationObjects() <= objects + kept_, "CoreFoundation objects leaked");
         }
     }
 
@@ -297,6 +300,7 @@ private:
         if (info != noErr) FUZZ_CHECK(infoSize == 0xFFFF || infoSize == 0, "garbage size on a refused info");
         if (got == noErr) release(id, buffer, size);
         if (text) CFRelease(text);
+        if (id == kAudioUnitProperty_FactoryPresets) kept_ = kAuFactoryPresetCount;  // the names, made once
     }
 
     // Hands back what a get made the caller own.
@@ -373,6 +377,34 @@ private:
         same([&](Side& s) { return s.unit->setProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &ref, size); },
              "ClassInfo");
         CFRelease(state);
+        kept_ = 2;  // each twin may hold the state's name
+    }
+
+    // A preset chosen as a host's menu or a session chooses one: a factory
+    // preset's number, a user preset's or neither, with a name, none or
+    // another object in its place.
+    void preset(FuzzedDataProvider& in) {
+        static const SInt32 numbers[] = {0, 1, -1, -2, INT32_MAX, INT32_MIN};
+        const SInt32 number = in.ConsumeBool() ? in.PickValueInArray(numbers) : in.ConsumeIntegral<SInt32>();
+        CFTypeRef name = nullptr;
+        switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+        case 0:
+            name = CFStringCreateWithCString(nullptr, in.ConsumeRandomLengthString(16).c_str(), kCFStringEncodingUTF8);
+            break;
+        case 1: name = CFNumberCreate(nullptr, kCFNumberSInt32Type, &number); break;
+        default: break;
+        }
+        const std::vector<float> before = a_.values();
+        const AUPreset record{number, static_cast<CFStringRef>(name)};
+        OSStatus answer = noErr;
+        same([&](Side& s) { return answer = s.unit->set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, record); },
+             "PresentPreset");
+        if (answer == noErr && number >= 0)
+            FUZZ_CHECK(a_.values() == std::vector<float>({1.0f, 0.0f}), "the default preset left values elsewhere");
+        else
+            FUZZ_CHECK(a_.values() == before, "a refused preset or a user preset moved values");
+        if (name) CFRelease(name);
+        kept_ = 1 + 2 * long(kAuFactoryPresetCount);  // the name both twins took, and each one's factory names
     }
 
     void render(FuzzedDataProvider& in) {
@@ -430,6 +462,7 @@ private:
 
     Side a_, b_;
     int64_t frames_ = 0;
+    long kept_ = 0;  // objects the step may leave the unit holding
 };
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST(StandInLibraries, AnswerOnlyTheirOwnSymbols) {
     EXPECT_EQ(findImport("/System/Library/Frameworks/AudioUnit.framework/Versions/A/AudioUnit", "_AudioUnitRender"),
               nullptr);
     // Provided to the host, but not offered to a unit whose stub lacks it.
-    EXPECT_EQ(findImport(kCoreFoundationLibrary, "_CFArrayCreate"), nullptr);
+    EXPECT_EQ(findImport(kCoreFoundationLibrary, "_CFArrayGetCount"), nullptr);
     EXPECT_EQ(findAnyImport("_AudioUnitGetProperty"), reinterpret_cast<void*>(&AudioUnitGetProperty));
 }
 
