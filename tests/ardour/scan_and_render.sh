@@ -98,6 +98,9 @@ ardour_export() {
   shift 5
   local files=("$@") channels=$#
   local session=$work/$name
+  # Its own retries: the callers retry a whole export with a variable of the
+  # same name.
+  local attempt
   # The name Ardour shows: an LV2's is the VST3 class name of its channels.
   local plugin_name_shown=$plugin_name
   if [[ $format == LV2 ]]; then
