@@ -4,7 +4,9 @@
 //   lead-in <in.wav> <out.wav> <samples>  the same file after some silence
 //   automation <bundle> <gain> <bias> <out.txt>
 //                                         the values as Ardour hands them over:
-//                                         one change point each at sample 0
+//                                         one change point each at sample 0,
+//                                         the parameters by title, as both the
+//                                         VST3 and the LV2 render name them
 //   reverse <in.wav> <out.wav>            the file backwards: a second signal as
 //                                         loud as the first, for a stereo track
 //   add-region <session file> <frames> <audio file name>...
@@ -14,6 +16,9 @@
 //                                         and sets the session range to it
 //   split <stereo.wav> <left.wav> <right.wav>
 //                                         a stereo export as two mono files
+//   join <left.wav> <right.wav> <stereo.wav>
+//                                         two mono files of one length as one
+//                                         stereo file, for a stereo render
 //   frames <file.wav>                     prints the number of samples per channel
 //   digest <file.wav>                     prints a 64-bit FNV-1a hash of the
 //                                         samples' bits, -0 counted as +0
@@ -76,9 +81,10 @@ bool readWav(const std::string& path, std::vector<float>* samples, std::string* 
     return true;
 }
 
-bool writeWav(const std::string& path, const std::vector<float>& samples, std::string* error) {
+// `samples` interleaved, of `channels` channels.
+bool writeWav(const std::string& path, const std::vector<float>& samples, std::string* error, int channels = 1) {
     SF_INFO info{};
-    info.channels = 1;
+    info.channels = channels;
     info.samplerate = sampleRate;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -86,8 +92,9 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, std::s
         *error = path + ": " + sf_strerror(nullptr);
         return false;
     }
-    const sf_count_t put = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    if (sf_close(file) != 0 || put != static_cast<sf_count_t>(samples.size())) {
+    const sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<size_t>(channels));
+    const sf_count_t put = sf_writef_float(file, samples.data(), frames);
+    if (sf_close(file) != 0 || put != frames) {
         *error = path + ": short write";
         return false;
     }
@@ -141,6 +148,17 @@ int splitCommand(char** argv) {
     return 0;
 }
 
+int joinCommand(char** argv) {
+    std::vector<float> left, right;
+    std::string error;
+    if (!readWav(argv[0], &left, &error) || !readWav(argv[1], &right, &error)) return fail(error);
+    if (left.size() != right.size())
+        return fail(std::string(argv[0]) + " and " + argv[1] + " differ in length: not one stereo signal");
+    std::vector<float> both;
+    for (size_t n = 0; n < left.size(); ++n) both.insert(both.end(), {left[n], right[n]});
+    return writeWav(argv[2], both, &error, 2) ? 0 : fail(error);
+}
+
 int leadInCommand(char** argv) {
     std::vector<float> input;
     std::string error;
@@ -177,7 +195,7 @@ int automationCommand(char** argv) {
         if (controller.getParameterInfo(i, &info) != kResultOk) return fail("no parameter " + std::to_string(i));
         const float value = static_cast<float>(plain[i]);
         const float normalized = static_cast<float>(controller.plainParamToNormalized(info.id, value));
-        out << "0 " << info.id << ' ' << static_cast<double>(normalized) << '\n';
+        out << "0 " << host::utf8(info.title) << ' ' << static_cast<double>(normalized) << '\n';
     }
     controller.terminate();
     return out.good() ? 0 : fail(std::string(argv[3]) + ": cannot write");
@@ -312,7 +330,7 @@ const Command commands[] = {
     {"signal", 1, signalCommand},           {"lead-in", 3, leadInCommand},
     {"automation", 4, automationCommand},   {"reverse", 2, reverseCommand},
     {"frames", 1, framesCommand},           {"digest", 1, digestCommand},           {"compare", 3, compareCommand},
-    {"split", 3, splitCommand},
+    {"split", 3, splitCommand},             {"join", 3, joinCommand},
 };
 
 }  // namespace

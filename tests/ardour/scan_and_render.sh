@@ -14,17 +14,19 @@
 # 5. each stereo plug-in of the table below goes on a stereo track, into a
 #    stereo master, with the signal on the left and the signal backwards on
 #    the right: each channel of the export must equal emberhost's render of
-#    that channel through the mono plug-in.
+#    that channel through the mono plug-in, and the export emberhost's render
+#    of both channels through the same stereo plug-in.
 # Ardour hands the values over as one change point at offset 0 of its first
 # block, after the defaults were settled at activation, and runs silence
 # before the range; emberhost gets the same: a second of silence, the values
 # as automation at sample 0, and its lead-in is cut off before comparing.
 #
-# Usage: scan_and_render.sh BUNDLE STEREO_BUNDLE EMBERHOST HELPER WORK_FOLDER [LV2_BUNDLE LV2_URI]
+# Usage: scan_and_render.sh BUNDLE STEREO_BUNDLE EMBERHOST HELPER WORK_FOLDER
+#                           [LV2_BUNDLE LV2_URI LV2_STEREO_URI]
 # Exits 77 (skipped) when Ardour is not installed. Written against Ardour 7.3
 # (Debian 12); the tools of a later major version are used the same way.
 set -euo pipefail
-bundle=$1 stereo_bundle=$2 emberhost=$3 helper=$4 work=$5 lv2_bundle=${6:-} lv2_uri=${7:-}
+bundle=$1 stereo_bundle=$2 emberhost=$3 helper=$4 work=$5 lv2_bundle=${6:-} lv2_uri=${7:-} lv2_stereo_uri=${8:-}
 
 lua_tool=$(compgen -c | grep -E '^ardour[0-9]+-lua$' | sort -V | tail -n 1 || true)
 major=${lua_tool//[!0-9]/}
@@ -42,8 +44,12 @@ readonly class_name="Vexley saturation example" stereo_class_name="Vexley satura
 # The VST3 bundles the scanner reads: folder|class ID|class name|channels.
 readonly vst3_bundles=("emberdrive.vst3|6A3E1D529C4B4F07B1E2A8D35F70C916|$class_name|1"
                        "emberdrive-stereo.vst3|6EEFA0D24A6B4C37938BF5B8061D91F6|$stereo_class_name|2")
-# The stereo plug-ins that go on a stereo track: format|name (an LV2's URI).
-stereo_plugins=("VST3|$stereo_class_name")
+# The stereo plug-ins that go on a stereo track: format|name (an LV2's
+# URI)|the bundle emberhost renders|emberhost's --plugin for it, if any.
+stereo_plugins=("VST3|$stereo_class_name|$stereo_bundle|")
+if [[ -n $lv2_bundle ]]; then
+  stereo_plugins+=("LV2|$lv2_stereo_uri|$lv2_bundle|$lv2_stereo_uri")
+fi
 readonly rate=48000 lead_in=48000
 # Gain, Bias and the digest of the export: a moderate drive with a small
 # offset, and a hard one with a large negative offset. Both hosts load the
@@ -98,6 +104,9 @@ ardour_export() {
   shift 5
   local files=("$@") channels=$#
   local session=$work/$name
+  # Its own retries: the callers retry a whole export with a variable of the
+  # same name.
+  local attempt
   # The name Ardour shows: an LV2's is the VST3 class name of its channels.
   local plugin_name_shown=$plugin_name
   if [[ $format == LV2 ]]; then
@@ -226,10 +235,13 @@ for setting in "${settings[@]}"; do
   fi
 done
 # The stereo plug-ins: each channel of a stereo track is the mono plug-in on
-# that channel, as emberhost renders it.
+# that channel, as emberhost renders it, and the track is the stereo plug-in
+# as emberhost renders it.
+"$helper" lead-in "$work/signal.wav" "$work/left-lead-in.wav" $lead_in
 "$helper" lead-in "$work/signal-right.wav" "$work/right-lead-in.wav" $lead_in
+"$helper" join "$work/left-lead-in.wav" "$work/right-lead-in.wav" "$work/stereo-lead-in.wav"
 for plugin in "${stereo_plugins[@]}"; do
-  IFS='|' read -r format plugin_name <<<"$plugin"
+  IFS='|' read -r format plugin_name stereo_render_bundle stereo_render_plugin <<<"$plugin"
   case_number=0
   for setting in "${settings[@]}"; do
     read -r gain bias digest <<<"$setting"
@@ -238,13 +250,20 @@ for plugin in "${stereo_plugins[@]}"; do
     echo "== Gain $gain, Bias $bias through $plugin_name on a stereo track"
     "$emberhost" render "$bundle" "$work/right-lead-in.wav" "$work/$name-right-emberhost.wav" --block 1024 \
       --automation "$work/case$case_number-automation.txt" >/dev/null
+    "$emberhost" render "$stereo_render_bundle" "$work/stereo-lead-in.wav" "$work/$name-emberhost.wav" --block 1024 \
+      --automation "$work/case$case_number-automation.txt" ${stereo_render_plugin:+--plugin "$stereo_render_plugin"} \
+      >/dev/null
+    "$helper" split "$work/$name-emberhost.wav" "$work/$name-emberhost-left.wav" "$work/$name-emberhost-right.wav"
     for attempt in 1 2; do
       ardour_export "$format" "$plugin_name" $name "$gain" "$bias" "$work/signal.wav" "$work/signal-right.wav"
       "$helper" split "$work/$name-ardour.wav" "$work/$name-left.wav" "$work/$name-right.wav"
       "$helper" compare "$work/$name-left.wav" "$work/case$case_number-emberhost.wav" $lead_in &&
-        "$helper" compare "$work/$name-right.wav" "$work/$name-right-emberhost.wav" $lead_in && break
+        "$helper" compare "$work/$name-right.wav" "$work/$name-right-emberhost.wav" $lead_in &&
+        "$helper" compare "$work/$name-left.wav" "$work/$name-emberhost-left.wav" $lead_in &&
+        "$helper" compare "$work/$name-right.wav" "$work/$name-emberhost-right.wav" $lead_in && break
       [[ $attempt -lt 2 ]] ||
-        fail "a channel of Ardour's stereo export through $plugin_name differs from the mono plug-in at Gain $gain, Bias $bias"
+        fail "a channel of Ardour's stereo export through $plugin_name differs from the mono plug-in or from" \
+             "emberhost's render of $plugin_name at Gain $gain, Bias $bias"
       echo "the export differs: exporting the session once more"
     done
     # The left channel carries the mono case's signal: its digest is the mono export's.
