@@ -626,8 +626,15 @@ void processWholeChunks(Engine* engine, const Buffers<Channels>& b, uint32_t chu
             // The glides start again from the chunk's end (or from where a
             // recovery settled them, which happens to every channel alike),
             // and give the lanes the other channel already took once more.
-            repeatLanes(ahead, r);
-            if (more) fill(recovered);
+            // (Some channel always recovers here: the pair's down-sampler
+            // lanes 2 and 3 repeat lanes 0 and 1, so a value the sum above
+            // saw is one of a channel's.)
+            bool any = false;
+            eachChannel<Channels>([&](auto c) __attribute__((always_inline)) { any = any || recovered[c]; });
+            if (__builtin_expect(any, 1)) {
+                repeatLanes(ahead, r);
+                if (more) fill(recovered);
+            }
         }
     }
     store(engine, r);
