@@ -116,13 +116,24 @@ public:
 
     host::PointChanges& changes() { return changes_; }
 
-    void process(const float* input, float* output, int32_t samples) { process(&input, &output, samples); }
+    // One mono block, as a host hands it: the pointers straight into the
+    // record, so the rows of one channel time the plug-in, not this layer.
+    void process(const float* input, float* output, int32_t samples) {
+        inputChannels_[0] = const_cast<float*>(input);
+        outputChannels_[0] = output;
+        run(samples);
+    }
     // input[c] into output[c] for each channel.
     void process(const float* const* input, float* const* output, int32_t samples) {
         for (int32_t c = 0; c < channels_; ++c) {
             inputChannels_[c] = const_cast<float*>(input[c]);
             outputChannels_[c] = output[c];
         }
+        run(samples);
+    }
+
+private:
+    void run(int32_t samples) {
         data_.numSamples = samples;
         data_.numInputs = samples > 0 ? 1 : 0;
         data_.numOutputs = samples > 0 ? 1 : 0;
@@ -132,7 +143,6 @@ public:
         processor_->process(data_);
     }
 
-private:
     [[noreturn]] static void fail(const std::string& why) {
         std::fprintf(stderr, "emberdrive-bench: %s\n", why.c_str());
         std::exit(1);

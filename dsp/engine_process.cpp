@@ -629,8 +629,11 @@ void processWholeChunks(Engine* engine, const Buffers<Channels>& b, uint32_t chu
             // (Some channel always recovers here: the pair's down-sampler
             // lanes 2 and 3 repeat lanes 0 and 1, so a value the sum above
             // saw is one of a channel's.)
-            bool any = false;
-            eachChannel<Channels>([&](auto c) __attribute__((always_inline)) { any = any || recovered[c]; });
+            // One channel's check is the whole check, and the one-channel
+            // loop is left as it was: a test here, though never taken, cost
+            // its glides a tenth of their speed.
+            bool any = Channels == 1;
+            if constexpr (Channels == 2) any = recovered[0] || recovered[1];
             if (__builtin_expect(any, 1)) {
                 repeatLanes(ahead, r);
                 if (more) fill(recovered);
