@@ -36,6 +36,22 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!file) throw std::runtime_error("cannot write " + path);
 }
 
+void expectUniversalX86_64AndArm64(const std::vector<uint8_t>& file) {
+    using namespace host::macho;
+    ASSERT_GE(file.size(), sizeof(FatHeader) + 2 * sizeof(FatArch));
+    uint32_t magic;
+    std::memcpy(&magic, file.data(), sizeof magic);
+    ASSERT_EQ(magic, kFatMagic);
+    ASSERT_EQ(bigEndian(file, 4), 2u);
+    std::vector<std::pair<uint32_t, uint32_t>> slices;
+    for (size_t entry = sizeof(FatHeader); entry < sizeof(FatHeader) + 2 * sizeof(FatArch); entry += sizeof(FatArch))
+        slices.emplace_back(bigEndian(file, entry + offsetof(FatArch, cpuType)),
+                            bigEndian(file, entry + offsetof(FatArch, cpuSubtype)));
+    std::sort(slices.begin(), slices.end());
+    // Subtype 3 is every x86-64 processor, 0 every arm64 one (not arm64e).
+    EXPECT_EQ(slices, (std::vector<std::pair<uint32_t, uint32_t>>{{kCpuTypeX86_64, 3}, {kCpuTypeArm64, 0}}));
+}
+
 uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
     uint32_t value;
     std::memcpy(&value, &bytes.at(at + 3) - 3, sizeof value);

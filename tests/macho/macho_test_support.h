@@ -31,6 +31,10 @@ std::vector<uint8_t> processImage(const std::string& path);
 uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at);
 // The load commands of a Mach-O image, as (command, offset) pairs.
 std::vector<std::pair<uint32_t, size_t>> loadCommands(const std::vector<uint8_t>& image);
+// Checks, as gtest failures, that `file` is a universal file of exactly two
+// slices, one for every x86-64 processor and one for every arm64 one (not
+// arm64e).
+void expectUniversalX86_64AndArm64(const std::vector<uint8_t>& file);
 // Checks, as gtest failures, that the arm64 image carries the linker's ad
 // hoc signature for `identifier`, with the hash of every page before it.
 void expectLinkerAdHocSignature(const std::vector<uint8_t>& image, const std::string& identifier);

@@ -92,19 +92,7 @@ TEST_P(MacosBundleTest, HasTheFilesAMacHostReads) {
     }
 }
 
-TEST_P(MacosBundleTest, IsUniversalWithAnX86_64AndAnArm64Slice) {
-    uint32_t magic;
-    std::memcpy(&magic, file.data(), sizeof magic);
-    ASSERT_EQ(magic, kFatMagic);
-    ASSERT_EQ(bigEndian(file, 4), 2u);
-    std::vector<std::pair<uint32_t, uint32_t>> slices;
-    for (size_t entry = sizeof(FatHeader); entry < sizeof(FatHeader) + 2 * sizeof(FatArch); entry += sizeof(FatArch))
-        slices.emplace_back(bigEndian(file, entry + offsetof(FatArch, cpuType)),
-                            bigEndian(file, entry + offsetof(FatArch, cpuSubtype)));
-    std::sort(slices.begin(), slices.end());
-    // Subtype 3 is every x86-64 processor, 0 every arm64 one (not arm64e).
-    EXPECT_EQ(slices, (std::vector<std::pair<uint32_t, uint32_t>>{{kCpuTypeX86_64, 3}, {kCpuTypeArm64, 0}}));
-}
+TEST_P(MacosBundleTest, IsUniversalWithAnX86_64AndAnArm64Slice) { macho_test::expectUniversalX86_64AndArm64(file); }
 
 // One slice of the universal file, read as a Mach-O image for its processor.
 struct Slice {

@@ -119,17 +119,7 @@ TEST_F(MacosComponentTest, RegistersOneEffectByItsFixedIdentity) {
 }
 
 TEST_F(MacosComponentTest, IsUniversalWithAnX86_64AndAnArm64Slice) {
-    const std::vector<uint8_t> file = macho_test::readBytes(bundleBinary(componentPath()));
-    uint32_t magic;
-    std::memcpy(&magic, file.data(), sizeof magic);
-    ASSERT_EQ(magic, kFatMagic);
-    ASSERT_EQ(bigEndian(file, 4), 2u);
-    std::vector<std::pair<uint32_t, uint32_t>> slices;
-    for (size_t entry = sizeof(FatHeader); entry < sizeof(FatHeader) + 2 * sizeof(FatArch); entry += sizeof(FatArch))
-        slices.emplace_back(bigEndian(file, entry + offsetof(FatArch, cpuType)),
-                            bigEndian(file, entry + offsetof(FatArch, cpuSubtype)));
-    std::sort(slices.begin(), slices.end());
-    EXPECT_EQ(slices, (std::vector<std::pair<uint32_t, uint32_t>>{{kCpuTypeX86_64, 3}, {kCpuTypeArm64, 0}}));
+    macho_test::expectUniversalX86_64AndArm64(macho_test::readBytes(bundleBinary(componentPath())));
 }
 
 struct Slice {
